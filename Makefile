@@ -1,0 +1,54 @@
+# Front door for a newcomer: `make run` builds and starts Kestrum, `make check` installs what the
+# tests need and runs every test. CMake presets do the real work.
+JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+LONG_FUZZ_SECONDS ?= 600
+
+.PHONY: all run check deps test-release test-asan test-fuzz format-check format bench fuzz clean
+
+all:
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target kestrum
+
+run: all
+	./build/release/kestrum
+
+deps:
+	@tools/install-deps.sh test
+
+check: deps test-release test-asan test-fuzz format-check
+
+test-release:
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+	ctest --preset release
+
+test-asan:
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan
+
+test-fuzz:
+	cmake --preset fuzz -DKESTRUM_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	ctest --preset fuzz
+
+fuzz:
+	cmake --preset fuzz -DKESTRUM_FUZZ_SECONDS=$(LONG_FUZZ_SECONDS) >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	ctest --preset fuzz --timeout $$(( $(LONG_FUZZ_SECONDS) + 120 ))
+
+format-check:
+	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+bench:
+	@tools/install-deps.sh bench
+	cmake --preset bench >/dev/null
+	cmake --build --preset bench -j $(JOBS)
+	bench/run.sh
+
+clean:
+	rm -rf build

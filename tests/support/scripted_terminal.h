@@ -1,0 +1,54 @@
+// A terminal for tests: it hands out scripted input bytes and records every write it is sent,
+// one entry per write, so tests can check both the bytes and how many writes a flush took.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/terminal.h"
+
+namespace kestrum::testing {
+
+class ScriptedTerminal final : public console::Terminal {
+ public:
+  explicit ScriptedTerminal(std::string_view input = {}, console::ScreenSize size = {25, 80},
+                            bool has_screen = true);
+
+  // Appends input; kPause in the script stands for a read that times out (a lone Esc's gap).
+  static constexpr char kPause = '\xFF';
+  void type(std::string_view bytes);
+
+  console::ScreenSize size() const override { return size_; }
+  bool has_screen() const override { return has_screen_; }
+  unsigned char erase_key() const override { return erase_key_; }
+  void write(std::string_view bytes) override;
+  int read_byte(int timeout_ms) override;
+  void discard_input() override;
+
+  void set_erase_key(unsigned char key) { erase_key_ = key; }
+  // Bytes that may be scripted as real input 0xFF: pass them through type_raw().
+  void type_raw(std::string_view bytes);
+
+  // Everything written so far, concatenated, and the writes one by one.
+  std::string output() const;
+  const std::vector<std::string>& writes() const { return writes_; }
+  // How many scripted bytes are still unread (discard_input() drops them).
+  std::size_t unread() const { return input_.size() - position_; }
+  std::size_t discards() const { return discards_; }
+
+ private:
+  struct Byte {
+    int value;  // 0-255, or console::kReadTimeout for a pause
+  };
+  std::vector<Byte> input_;
+  std::size_t position_ = 0;
+  std::vector<std::string> writes_;
+  console::ScreenSize size_;
+  bool has_screen_;
+  unsigned char erase_key_ = 127;
+  std::size_t discards_ = 0;
+};
+
+}  // namespace kestrum::testing
