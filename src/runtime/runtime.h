@@ -32,8 +32,9 @@ struct Location {
   friend constexpr bool operator==(Location, Location) = default;
 };
 
-constexpr Location location_of(const std::source_location& where, unsigned slot = 0) {
-  std::string_view path = where.file_name();
+// A source file's identity: a hash of its base name, so that it is the same in every checkout
+// and build folder.
+constexpr std::uint16_t unit_of(std::string_view path) {
   if (const auto slash = path.find_last_of('/'); slash != std::string_view::npos) {
     path.remove_prefix(slash + 1);
   }
@@ -41,7 +42,11 @@ constexpr Location location_of(const std::source_location& where, unsigned slot 
   for (const char c : path) {
     hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
   }
-  return Location{static_cast<std::uint16_t>((hash >> 16) ^ (hash & 0xFFFFu)),
+  return static_cast<std::uint16_t>((hash >> 16) ^ (hash & 0xFFFFu));
+}
+
+constexpr Location location_of(const std::source_location& where, unsigned slot = 0) {
+  return Location{unit_of(where.file_name()),
                   static_cast<std::uint16_t>(where.line() * Location::kSlotsPerLine + slot)};
 }
 
@@ -92,6 +97,11 @@ void finish_line();  // discards the current line through its carriage return an
 void write_text(std::string_view text);
 void write_line_end();  // carriage return, line feed, then the end of the write statement
 void end_write_statement();
+
+// Writes all of `bytes` to a descriptor, resuming after short writes, EINTR and EAGAIN; gives
+// up on any other error (a closed or vanished output has nowhere to put them). Returns how many
+// write(2) calls it made. Async-signal-safe.
+int write_fully(int fd, std::string_view bytes);
 
 // --- Interrupt requests and the terminal ------------------------------------------------------
 

@@ -1,0 +1,9 @@
+#include "app/dialogue.h"
+#include "console/console.h"
+#include "runtime/runtime.h"
+
+int main() {
+  kestrum::runtime::start();
+  kestrum::console::start();
+  kestrum::app::run_dialogue();
+}

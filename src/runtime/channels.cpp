@@ -1,0 +1,118 @@
+// The pending input/output result and the standard channels on top of it: while a result is
+// pending every read and write does nothing, so the first failure is the one reported.
+#include <errno.h>
+#include <unistd.h>
+
+#include "runtime/error_line.h"
+#include "runtime/runtime.h"
+#include "runtime/system_handling.h"
+
+namespace kestrum::runtime {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+std::uint16_t g_io_result = 0;
+const InputChannel* g_input = nullptr;
+const OutputChannel* g_output = nullptr;
+
+// The process's own descriptors, bound until the console binds itself.
+constexpr int kNoLookahead = -2;
+int g_lookahead = kNoLookahead;
+
+int process_peek() {
+  if (g_lookahead == kNoLookahead) {
+    unsigned char byte = 0;
+    ssize_t got;
+    do {
+      got = ::read(STDIN_FILENO, &byte, 1);
+    } while (got < 0 && errno == EINTR);
+    g_lookahead = got == 1 ? byte : kEndOfInput;
+  }
+  return g_lookahead;
+}
+void process_take() {
+  if (g_lookahead != kEndOfInput) g_lookahead = kNoLookahead;
+}
+void process_write(std::string_view text) {
+  write_fully(STDOUT_FILENO, text);
+}
+void nothing() {}
+
+constexpr InputChannel kProcessInput{process_peek, process_take, nothing};
+constexpr OutputChannel kProcessOutput{process_write, nothing, nothing};
+
+}  // namespace
+
+namespace detail {
+
+void bind_process_channels() {
+  bind_input(kProcessInput);
+  bind_output(kProcessOutput);
+}
+
+void close_channels() {
+  g_input->close();
+  g_output->close();
+}
+
+}  // namespace detail
+
+std::uint16_t io_result() {
+  return g_io_result;
+}
+
+void set_io_result(Error code) {
+  if (g_io_result == 0) g_io_result = static_cast<std::uint16_t>(code);
+}
+
+void io_check(std::source_location where) {
+  io_check_at(location_of(where));
+}
+
+void io_check_at(Location where) {
+  if (g_io_result != 0) raise_error(static_cast<Error>(g_io_result), where);
+}
+
+void bind_input(const InputChannel& channel) {
+  g_input = &channel;
+}
+void bind_output(const OutputChannel& channel) {
+  g_output = &channel;
+}
+
+int next_input_char() {
+  return g_io_result != 0 ? kEndOfInput : g_input->peek();
+}
+
+void take_input_char() {
+  if (g_io_result == 0) g_input->take();
+}
+
+void finish_line() {
+  if (g_io_result != 0) return;
+  for (;;) {
+    const int c = g_input->peek();
+    if (c == kEndOfInput) return;
+    g_input->take();
+    if (c == '\r') {
+      if (g_input->peek() == '\n') g_input->take();
+      return;
+    }
+  }
+}
+
+void write_text(std::string_view text) {
+  if (g_io_result == 0) g_output->write(text);
+}
+
+void write_line_end() {
+  write_text(kLineEnd);
+  end_write_statement();
+}
+
+void end_write_statement() {
+  if (g_io_result == 0) g_output->end_statement();
+}
+
+}  // namespace kestrum::runtime

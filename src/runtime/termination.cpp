@@ -1,0 +1,40 @@
+// The one termination path. Every end comes here: the normal end, a run-time error, the break
+// key and the interrupt requests.
+#include <unistd.h>
+
+#include "runtime/error_line.h"
+#include "runtime/runtime.h"
+#include "runtime/system_handling.h"
+
+namespace kestrum::runtime {
+namespace {
+
+std::uint16_t g_exit_code = 0;
+bool g_has_location = false;
+Location g_location{};
+
+[[noreturn]] void terminate(std::uint16_t code, const Location* where) {
+  g_exit_code = code;
+  g_has_location = where != nullptr;
+  if (where != nullptr) g_location = *where;
+  // Closing standard output shows the rest of the console's buffer. A break found then halts,
+  // which enters this path again from the start and ends the process from there.
+  detail::close_channels();
+  detail::restore_system_handling();
+  if (g_has_location) {
+    write_fully(STDOUT_FILENO, format_error_line(g_exit_code, g_location).view());
+  }
+  _exit(g_exit_code & 0xFF);
+}
+
+}  // namespace
+
+void raise_error(Error code, Location where) {
+  terminate(static_cast<std::uint16_t>(code), &where);
+}
+
+void halt(std::uint8_t status) {
+  terminate(status, nullptr);
+}
+
+}  // namespace kestrum::runtime

@@ -1,0 +1,107 @@
+// The termination path, run in a child process since it ends the process.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "runtime/error_line.h"
+#include "runtime/runtime.h"
+#include "support/child_process.h"
+
+namespace kestrum::runtime {
+namespace {
+
+using testing::run_in_child;
+
+constexpr Location kSomewhere{0xBEEF, 0x0042};
+
+TEST(Termination, EndsWithTheStatusOrTheErrorLine) {
+  struct Case {
+    const char* name;
+    std::function<void()> end;
+    int status;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"normal end", [] { halt(kExitNormal); }, 0, ""},
+      {"break halt", [] { halt(kExitBreak); }, 255, ""},
+      {"run-time error", [] { raise_error(Error::kDivisionByZero, kSomewhere); }, 200,
+       "Runtime error 200 at BEEF:0042.\r\n"},
+      {"pending result found by a check",
+       [] {
+         set_io_result(Error::kInvalidNumber);
+         io_check_at(kSomewhere);
+       },
+       106, "Runtime error 106 at BEEF:0042.\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = run_in_child([&] {
+      start();
+      c.end();
+    });
+    EXPECT_EQ(result.exit_status, c.status);
+    EXPECT_EQ(result.output, c.output);
+  }
+}
+
+TEST(Termination, CheckWithNoPendingResultGoesOn) {
+  const auto result = run_in_child([] {
+    start();
+    io_check();
+    write_text("still here");
+    halt(kExitNormal);
+  });
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.output, "still here");
+}
+
+TEST(Termination, FirstFailureIsTheOneKept) {
+  const auto result = run_in_child([] {
+    start();
+    set_io_result(Error::kInvalidNumber);
+    set_io_result(Error::kInvalidOperation);
+    io_check_at(kSomewhere);
+  });
+  EXPECT_EQ(result.exit_status, 106);
+}
+
+TEST(Termination, InterruptRequestHaltsWithBreakStatusWhereActedOn) {
+  const auto result = run_in_child([] {
+    start();
+    kill(getpid(), SIGTERM);
+    if (!interrupt_requested()) _exit(10);
+    char byte = 0;
+    if (read(wake_fd(), &byte, 1) != 1) _exit(11);  // a key wait would have ended
+    act_on_interrupt();
+    _exit(12);
+  });
+  EXPECT_EQ(result.exit_status, 255);
+  EXPECT_EQ(result.output, "");
+}
+
+TEST(Termination, DivideFaultIsRunTimeError200) {
+  const auto result = run_in_child([] {
+    start();
+    raise(SIGFPE);
+  });
+  EXPECT_EQ(result.exit_status, 200);
+  EXPECT_EQ(result.output.substr(0, 18), "Runtime error 200 ");
+}
+
+TEST(StartUp, ClosedStandardDescriptorsAreOpenedOnDevNull) {
+  // With descriptor 1 closed, nothing may land on whatever would be opened next.
+  const auto result = run_in_child([] {
+    const int saved = dup(STDOUT_FILENO);
+    close(STDOUT_FILENO);
+    start();
+    const bool reopened = fcntl(STDOUT_FILENO, F_GETFD) != -1;
+    dup2(saved, STDOUT_FILENO);
+    _exit(reopened ? 0 : 1);
+  });
+  EXPECT_EQ(result.exit_status, 0);
+}
+
+}  // namespace
+}  // namespace kestrum::runtime
