@@ -1,0 +1,51 @@
+// Reading one answer from standard input: skip the blanks and line ends before it, collect its
+// token, convert it. What ends the token stays unread for the next operation on the input.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "numtext/numtext.h"
+#include "runtime/runtime.h"
+
+namespace kestrum::numtext {
+namespace {
+
+// Codes up to this one are passed over before a token and end it after it has begun.
+constexpr int kHighestSeparator = 32;
+// The end-of-file character: it ends the input and is never taken.
+constexpr int kEndOfFile = 26;
+
+bool ends_input(int c) {
+  return c == runtime::kEndOfInput || c == kEndOfFile;
+}
+
+}  // namespace
+
+std::int32_t read_whole_number() {
+  if (runtime::io_result() != 0) return 0;
+
+  int c = runtime::next_input_char();
+  while (!ends_input(c) && c <= kHighestSeparator) {
+    runtime::take_input_char();
+    c = runtime::next_input_char();
+  }
+  if (ends_input(c)) return 0;
+
+  char token[kTokenMax];
+  std::size_t length = 0;
+  while (length < kTokenMax && c > kHighestSeparator) {
+    token[length++] = static_cast<char>(c);
+    runtime::take_input_char();
+    // A full token is not looked past: the 33rd character is left as it is.
+    if (length < kTokenMax) c = runtime::next_input_char();
+  }
+
+  const auto value = text_to_whole(std::string_view(token, length));
+  if (!value) {
+    runtime::set_io_result(runtime::Error::kInvalidNumber);
+    return 0;
+  }
+  return *value;
+}
+
+}  // namespace kestrum::numtext

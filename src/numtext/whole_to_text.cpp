@@ -1,0 +1,38 @@
+// Whole numbers in decimal: a "-" for a negative value, no leading zeros, no "+".
+#include <cstdint>
+
+#include "numtext/field.h"
+#include "numtext/numtext.h"
+
+namespace kestrum::numtext {
+namespace {
+
+constexpr char kMinus = '-';
+constexpr std::uint32_t kDecimalBase = 10;
+
+}  // namespace
+
+NumberText whole_to_text(std::int32_t value) {
+  // The magnitude as unsigned, so that -2147483648 needs no special case.
+  const auto bits = static_cast<std::uint32_t>(value);
+  std::uint32_t magnitude = value < 0 ? 0u - bits : bits;
+
+  char reversed[NumberText::kCapacity];
+  std::uint8_t count = 0;
+  do {
+    reversed[count++] = static_cast<char>('0' + magnitude % kDecimalBase);
+    magnitude /= kDecimalBase;
+  } while (magnitude != 0);
+
+  NumberText text{};
+  if (value < 0) text.chars[text.length++] = kMinus;
+  while (count > 0)
+    text.chars[text.length++] = reversed[--count];
+  return text;
+}
+
+void write_whole_number(std::int32_t value, int width) {
+  write_in_field(whole_to_text(value).view(), width);
+}
+
+}  // namespace kestrum::numtext
