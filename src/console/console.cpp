@@ -1,0 +1,157 @@
+#include "console/console.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstddef>
+#include <string_view>
+
+#include "console/key_decoder.h"
+#include "console/line_editor.h"
+#include "console/screen.h"
+#include "console/stream_terminal.h"
+#include "console/terminal_bytes.h"
+#include "console/tty_terminal.h"
+#include "runtime/runtime.h"
+
+namespace kestrum::console {
+namespace {
+
+constexpr std::size_t kOutputCapacity = 128;
+constexpr std::string_view kBreakMessage = "^C\r\n";
+
+// The one console of the run. All of it is static: the run allocates nothing.
+Terminal* terminal = nullptr;
+Screen screen;
+KeyDecoder decoder;
+LineEditor editor;
+unsigned char output[kOutputCapacity];
+std::size_t output_count = 0;
+TerminalBytes outgoing;  // the translated bytes of one write
+Echo echo;
+
+volatile std::sig_atomic_t break_pending = 0;
+
+TtyTerminal tty_terminal;
+StreamTerminal stream_terminal;
+
+void send_codes(std::string_view codes) {
+  outgoing.clear();
+  for (const char c : codes)
+    screen.put(static_cast<unsigned char>(c), outgoing);
+  if (!outgoing.empty()) terminal->write(outgoing.view());
+}
+
+// The test point after every key read and every flush.
+void test_break() {
+  if (break_pending != 0) {
+    break_pending = 0;
+    terminal->discard_input();
+    decoder.discard();
+    send_codes(kBreakMessage);
+    runtime::halt(runtime::kExitBreak);
+  }
+  runtime::act_on_interrupt();
+}
+
+void flush() {
+  const std::size_t count = output_count;
+  // Emptied before anything can halt, so a restarted termination path writes nothing twice.
+  output_count = 0;
+  send_codes({reinterpret_cast<const char*>(output), count});
+  test_break();
+}
+
+// Reads and edits keys until Enter completes a new line.
+void read_line() {
+  editor.begin_line();
+  for (;;) {
+    const int input = terminal->read_byte(decoder.wait_ms());
+    test_break();
+    if (input == kReadInterrupted) continue;
+    decoder.feed(input);
+    int key = 0;
+    while (decoder.next(key)) {
+      if (key == kKeyEnd) runtime::halt(runtime::kExitBreak);
+      if (key == kKeyBreak) {
+        request_break();
+        test_break();
+        continue;
+      }
+      echo.clear();
+      const bool complete = editor.apply(key, echo);
+      send_codes(echo.codes());
+      if (complete) return;
+    }
+  }
+}
+
+int peek_input() {
+  if (editor.line_used_up()) read_line();
+  return editor.peek();
+}
+
+void take_input() {
+  editor.take();
+}
+
+void close_input() {}
+
+void write_output(std::string_view text) {
+  for (const char c : text) {
+    output[output_count++] = static_cast<unsigned char>(c);
+    if (output_count == kOutputCapacity) flush();
+  }
+}
+
+void break_signal(int) {
+  const int saved_errno = errno;
+  request_break();
+  errno = saved_errno;
+}
+
+void take_break_key() {
+  struct sigaction action {};
+  action.sa_handler = break_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: the signal must end a key wait
+  sigaction(SIGINT, &action, nullptr);
+}
+
+}  // namespace
+
+void request_break() {
+  break_pending = 1;
+  runtime::wake();
+}
+
+void clear_screen() {
+  if (output_count > 0) flush();
+  outgoing.clear();
+  screen.clear(outgoing);
+  if (!outgoing.empty()) terminal->write(outgoing.view());
+}
+
+void start(Terminal& t) {
+  terminal = &t;
+  screen.reset(t.size(), t.has_screen());
+  decoder.reset(t.has_screen(), t.erase_key());
+  editor.reset();
+  output_count = 0;
+  break_pending = 0;
+  take_break_key();
+  runtime::bind_input({peek_input, take_input, close_input});
+  runtime::bind_output({write_output, flush, flush});
+}
+
+void start() {
+  const int fd = runtime::terminal_fd();
+  if (fd >= 0) {
+    tty_terminal.open(fd);
+    start(tty_terminal);
+  } else {
+    stream_terminal.open();
+    start(stream_terminal);
+  }
+}
+
+}  // namespace kestrum::console

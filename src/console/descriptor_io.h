@@ -1,0 +1,35 @@
+// Reading keys from and writing the screen to file descriptors, shared by the terminal and the
+// no-terminal mode. A key wait also watches the run-time's wake descriptor, so a signal that
+// arrives just before the wait still ends it at once.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace kestrum::console {
+
+class DescriptorInput {
+ public:
+  void open(int fd) {
+    fd_ = fd;
+    discard();
+  }
+  // A byte 0-255, or kReadTimeout, kReadEnd, kReadInterrupted.
+  int read_byte(int timeout_ms);
+  // Drops the bytes read from the descriptor but not yet handed out.
+  void discard() { position_ = length_ = 0; }
+
+ private:
+  static constexpr std::size_t kChunk = 64;
+  int fd_ = -1;
+  unsigned char bytes_[kChunk] = {};
+  std::size_t position_ = 0;
+  std::size_t length_ = 0;
+};
+
+// Writes all of `bytes`: one write(2) unless the kernel takes less or a signal cuts it short,
+// then the rest. Output to a hung-up or failing descriptor is dropped; the next key read then
+// finds the end of input.
+void write_all(int fd, std::string_view bytes);
+
+}  // namespace kestrum::console

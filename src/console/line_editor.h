@@ -1,0 +1,77 @@
+// The line editor: builds one typed line in the line buffer from keys, with the recall keys that
+// re-type the previous line, and hands the complete line to the readers character by character.
+// It only edits and says what to echo; it never reads, writes or stops anything itself.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "console/terminal_bytes.h"
+
+namespace kestrum::console {
+
+// The console codes that one key echoes, in order.
+class Echo {
+ public:
+  void add(unsigned char code) {
+    if (count_ < kMaxCodesPerWrite) codes_[count_++] = code;
+  }
+  void clear() { count_ = 0; }
+  std::string_view codes() const { return {reinterpret_cast<const char*>(codes_), count_}; }
+
+ private:
+  unsigned char codes_[kMaxCodesPerWrite];
+  std::size_t count_ = 0;
+};
+
+class LineEditor {
+ public:
+  static constexpr std::size_t kBufferSize = 128;
+  static constexpr std::uint8_t kMaxChars = 126;  // room is left for the line end
+
+  // Keys with an effect of their own; every other code below 32 is ignored.
+  static constexpr int kKeyEraseLine = 1;    // Ctrl-A
+  static constexpr int kKeyRecallOne = 4;    // Ctrl-D
+  static constexpr int kKeyRecallAll = 6;    // Ctrl-F
+  static constexpr int kKeyBackspace = 8;    // Backspace
+  static constexpr int kKeyEnter = 13;       // Enter
+  static constexpr int kKeyBackspace2 = 19;  // Ctrl-S
+  static constexpr int kKeyEsc = 27;         // Esc
+  static constexpr int kFirstCharacter = 32;
+
+  // Empties everything, the line buffer's bytes included: the state of a fresh start.
+  void reset();
+
+  // True when the readers have taken the whole current line and need a new one.
+  bool line_used_up() const { return read_position_ >= line_length_; }
+  // Starts editing a new line over the old one.
+  void begin_line();
+  // Applies one key code 0-255 and adds its echo; true when the key completed the line.
+  bool apply(int key, Echo& echo);
+
+  // The character at the read position of a complete line (line_used_up() false).
+  unsigned char peek() const { return buffer_[read_position_]; }
+  void take() {
+    if (!line_used_up()) ++read_position_;
+  }
+
+  // The characters typed so far on the line being edited.
+  std::string_view typed() const { return view(length_); }
+  // The complete line with its line end, as the readers get it.
+  std::string_view line() const { return view(line_length_); }
+  std::uint8_t recall_limit() const { return recall_limit_; }
+
+ private:
+  std::string_view view(std::size_t n) const { return {reinterpret_cast<const char*>(buffer_), n}; }
+  bool erase_one(Echo& echo);
+  bool recall_one(Echo& echo);
+
+  unsigned char buffer_[kBufferSize] = {};
+  std::uint8_t length_ = 0;         // characters typed on the line being edited
+  std::uint8_t line_length_ = 0;    // the complete line with its line end
+  std::uint8_t read_position_ = 0;  // how much of the complete line the readers have taken
+  std::uint8_t recall_limit_ = 0;
+};
+
+}  // namespace kestrum::console

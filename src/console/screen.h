@@ -1,0 +1,42 @@
+// The screen as the console sees it: a cursor model of column and row, and the translation of
+// console codes into the bytes that make the terminal show the same thing. The console keeps no
+// copy of the screen's contents, only where the cursor is.
+#pragma once
+
+#include <cstdint>
+
+#include "console/terminal.h"
+#include "console/terminal_bytes.h"
+
+namespace kestrum::console {
+
+inline constexpr unsigned char kBell = 7;
+inline constexpr unsigned char kBackspace = 8;
+inline constexpr unsigned char kLineFeed = 10;
+inline constexpr unsigned char kCarriageReturn = 13;
+inline constexpr unsigned char kBlankCode = 32;
+
+class Screen {
+ public:
+  // has_screen false: the bytes go to a plain stream, so only characters, line ends, backspace
+  // and the bell are sent, never a cursor-only or clearing sequence.
+  void reset(ScreenSize size, bool has_screen);
+
+  // Moves the cursor model for one console code and appends what the terminal needs.
+  void put(unsigned char code, TerminalBytes& out);
+  // Blanks the screen and homes the cursor.
+  void clear(TerminalBytes& out);
+
+  std::uint8_t column() const { return column_; }
+  std::uint8_t row() const { return row_; }
+
+ private:
+  void next_row();
+
+  ScreenSize size_{};
+  bool has_screen_ = false;
+  std::uint8_t column_ = 0;
+  std::uint8_t row_ = 0;
+};
+
+}  // namespace kestrum::console

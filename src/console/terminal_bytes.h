@@ -1,0 +1,38 @@
+// A fixed buffer of bytes bound for the terminal: what one flush, one echo or the break message
+// becomes once its console codes are translated. Sent with one write.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "console/cp437.h"
+
+namespace kestrum::console {
+
+// The most bytes one console code can turn into: its glyph, then the line end of a wrap.
+inline constexpr std::size_t kMaxBytesPerCode = cp437::kMaxGlyphBytes + 2;
+
+// The longest run of codes sent at once: erasing a full line echoes three codes per character.
+inline constexpr std::size_t kMaxCodesPerWrite = 3 * 126;
+
+class TerminalBytes {
+ public:
+  static constexpr std::size_t kCapacity = kMaxCodesPerWrite * kMaxBytesPerCode;
+
+  void append(std::string_view bytes) {
+    for (const char c : bytes)
+      append(c);
+  }
+  void append(char c) {
+    if (length_ < kCapacity) bytes_[length_++] = c;
+  }
+  void clear() { length_ = 0; }
+  bool empty() const { return length_ == 0; }
+  std::string_view view() const { return {bytes_, length_}; }
+
+ private:
+  char bytes_[kCapacity];
+  std::size_t length_ = 0;
+};
+
+}  // namespace kestrum::console

@@ -1,0 +1,78 @@
+#include "console/tty_terminal.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "runtime/runtime.h"
+
+namespace kestrum::console {
+namespace {
+
+constexpr unsigned char kInterruptKey = 3;  // Ctrl-C
+constexpr unsigned char kDefaultEraseKey = 127;
+constexpr ScreenSize kDefaultSize{25, 80};
+constexpr unsigned kMaxDimension = 255;
+
+std::uint8_t dimension(unsigned short reported, std::uint8_t fallback) {
+  if (reported == 0) return fallback;
+  return static_cast<std::uint8_t>(std::min<unsigned>(reported, kMaxDimension));
+}
+
+}  // namespace
+
+termios raw_mode(const termios& recorded) {
+  termios mode = recorded;
+  mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  mode.c_lflag |= static_cast<tcflag_t>(ISIG | NOFLSH);
+  // Carriage return must arrive as itself (Enter), and Ctrl-S and Ctrl-Q as keys; all eight
+  // bits of a UTF-8 character are needed.
+  mode.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
+  // The console sends exactly the line ends it means.
+  mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  mode.c_cc[VINTR] = kInterruptKey;
+  mode.c_cc[VQUIT] = _POSIX_VDISABLE;
+  mode.c_cc[VSUSP] = _POSIX_VDISABLE;
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+  return mode;
+}
+
+ScreenSize screen_size_of(int fd) {
+  winsize size{};
+  if (::ioctl(fd, TIOCGWINSZ, &size) != 0) return kDefaultSize;
+  return ScreenSize{dimension(size.ws_row, kDefaultSize.rows),
+                    dimension(size.ws_col, kDefaultSize.columns)};
+}
+
+unsigned char erase_key_of(const termios& recorded) {
+  const unsigned char key = recorded.c_cc[VERASE];
+  // A key that the console needs for itself, or none at all, leaves the usual erase key.
+  switch (key) {
+    case _POSIX_VDISABLE:
+    case '\r':
+    case '\n':
+    case '\x1b':
+    case kInterruptKey:
+      return kDefaultEraseKey;
+    default:
+      return key;
+  }
+}
+
+void TtyTerminal::open(int fd) {
+  fd_ = fd;
+  const termios& recorded = runtime::recorded_terminal_settings();
+  runtime::set_terminal_mode(raw_mode(recorded));
+  size_ = screen_size_of(fd);
+  erase_key_ = erase_key_of(recorded);
+  input_.open(fd);
+}
+
+void TtyTerminal::discard_input() {
+  ::tcflush(fd_, TCIFLUSH);
+  input_.discard();
+}
+
+}  // namespace kestrum::console
