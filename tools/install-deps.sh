@@ -4,7 +4,7 @@
 set -euo pipefail
 
 test_packages=(cmake ninja-build g++ clang libclang-rt-14-dev clang-format googletest libgtest-dev
-  libmpfr-dev libvterm-dev)
+  libmpfr-dev libvterm-dev strace valgrind)
 bench_packages=(cmake ninja-build g++ libbenchmark-dev libmpfr-dev hyperfine time strace)
 
 case "${1:-test}" in

@@ -33,9 +33,9 @@ const Row kReported[] = {
     {{9, 90, 1, -90}, 8, 0, " 0.0E+00"},
     {{2, -90, 0, 0}, 2, 0, " 0.0E+00"},  // zero over a negative sine sum has no sign
     {{1, 0, 1, 1}, 2, 2, " 1.1E+02"},
-    {{5, 60, 0, 90}, 5, 3, " 6.9E-01"},    // 2.5 or just above rounds to 3
+    {{5, 60, 0, 90}, 5, 3, " 6.9E-01"},  // 2.5 or just above rounds to 3
     {{23170, 0, 23170, 90}, 32767, 23170, " 1.0E+00"},
-    {{4, 150, 202, 0}, 199, 199, " 9.9E+01"},  // a ratio of 99.5 prints 9.9, not 1.0E+02
+    {{4, 150, 202, 0}, 199, 199, " 9.9E+01"},           // a ratio of 99.5 prints 9.9, not 1.0E+02
     {{30000, 0, 30000, 90}, 42426, 30000, " 1.0E+00"},  // the full length, not its low 16 bits
     {{10, 9540, 5, 0}, 5, -5, " 2.7E+09"},  // beyond +-9360 a multiple of 180 may leave a residue
 };
@@ -62,8 +62,8 @@ TEST(Computation, SixtyAndOneHundredFiftyDegreesAreNotBelowOneHalf) {
 
 TEST(Computation, ZeroSineSumStopsAtTheDivision) {
   const Answers kStopped[] = {
-      {10, 0, 5, 0},  {10, 0, 5, 180},  {7, 720, 3, -180}, {0, 45, 0, 90}, {2, 60, 2, -60},
-      {5, 90, 5, 270}, {0, 0, 0, 0},     {10, 30, 10, -30}, {1, 90, 1, 270},
+      {10, 0, 5, 0},   {10, 0, 5, 180}, {7, 720, 3, -180}, {0, 45, 0, 90},  {2, 60, 2, -60},
+      {5, 90, 5, 270}, {0, 0, 0, 0},    {10, 30, 10, -30}, {1, 90, 1, 270},
   };
   std::string first_line;
   for (const Answers& a : kStopped) {

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# `make bench`: the real arithmetic beside MPFR and the double, then the whole program's cost
+# beside /bin/true and a one-line program, in one run. Prints every ratio.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=build/bench
+kestrum=$build/src/kestrum
+one_line=$build/bench/one_line
+latency=$build/bench/echo_latency
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+echo "== Real arithmetic (Google Benchmark)"
+"$build/bench/real_bench" --benchmark_format=console --benchmark_out="$work/real.json" \
+  --benchmark_out_format=json
+python3 - "$work/real.json" <<'PY'
+import json, sys
+runs = {b["name"]: b["cpu_time"] for b in json.load(open(sys.argv[1]))["benchmarks"]}
+print("\n%-6s %10s %10s %10s %12s %12s" % ("op", "real ns", "mpfr ns", "double ns",
+                                           "mpfr/real", "real/double"))
+for op in ["add", "sub", "mul", "div", "sqrt", "sin", "cos"]:
+    r, m, d = (runs.get(f"{op}/{impl}") for impl in ("real", "mpfr", "double"))
+    if None in (r, m, d):
+        continue
+    print("%-6s %10.2f %10.2f %10.2f %11.1fx %11.1fx" % (op, r, m, d, m / r, r / d))
+PY
+
+echo
+echo "== Whole process: four answers on standard input, no terminal"
+printf '3\n0\n4\n90\n' >"$work/answers"
+# Every command through the same shell wrapper and the same redirections.
+setsid hyperfine --warmup 50 --runs 1000 --export-json "$work/process.json" \
+  -n kestrum "$kestrum <$work/answers >/dev/null" \
+  -n true "/bin/true <$work/answers >/dev/null" \
+  -n one_line "$one_line <$work/answers >/dev/null" </dev/null
+python3 - "$work/process.json" <<'PY'
+import json, sys
+means = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
+print("kestrum / true     = %.2f (target <= 1.0)" % (means["kestrum"] / means["true"]))
+print("one_line / true    = %.2f" % (means["one_line"] / means["true"]))
+PY
+
+echo
+echo "== Peak resident memory (KiB)"
+peak() { setsid /usr/bin/time -f %M "$@" <"$work/answers" 2>&1 >/dev/null | tail -n 1; }
+k=$(peak "$kestrum"); t=$(peak /bin/true); o=$(peak "$one_line")
+echo "kestrum $k, true $t, one_line $o; kestrum / true = $(ratio "$k" "$t") (target <= 1.0)"
+
+echo
+echo "== write(2) calls of a scripted run"
+setsid strace -f -qq -e trace=write -o "$work/writes" "$kestrum" <"$work/answers" >/dev/null
+echo "$(grep -c '^[0-9]* *write(' "$work/writes" || true) writes for 4 prompts, 4 echoed answers" \
+  "and 5 written lines"
+
+echo
+echo "== Key-to-echo latency on a pseudo-terminal (median, microseconds)"
+k=$("$latency" 3 "$kestrum")
+c=$("$latency" 1 /bin/sh -c 'stty raw -echo; exec cat')
+echo "kestrum $k us, cat in raw mode $c us; kestrum / cat = $(ratio "$k" "$c") (target <= 1.5)"

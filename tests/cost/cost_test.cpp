@@ -1,0 +1,100 @@
+// The binary traced through a scripted run with no terminal: its heap use against an empty
+// program linked the same way, and the write(2) calls that put its statements on the screen.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kAnswers = "3\n0\n4\n90\n";
+
+// Runs a shell command line in a session of its own (no controlling terminal) with kAnswers on
+// standard input; gives what it wrote to the file named by `log`.
+std::string run_traced(const std::string& command, const std::string& log) {
+  char input_path[] = "/tmp/kestrum-answers-XXXXXX";
+  const int fd = mkstemp(input_path);
+  EXPECT_EQ(write(fd, kAnswers.data(), kAnswers.size()), static_cast<ssize_t>(kAnswers.size()));
+  close(fd);
+  const std::string line = "setsid " + command + " <" + input_path + " >/dev/null 2>/dev/null";
+  const int status = std::system(line.c_str());
+  unlink(input_path);
+  EXPECT_TRUE(WIFEXITED(status)) << line;
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  unlink(log.c_str());
+  return text.str();
+}
+
+std::string heap_summary(const std::string& program) {
+  const std::string log = "/tmp/kestrum-valgrind-" + std::to_string(getpid());
+  const std::string text =
+      run_traced("valgrind --tool=memcheck --log-file=" + log + " " + program, log);
+  std::smatch match;
+  const std::regex usage("total heap usage: ([0-9,]+) allocs");
+  EXPECT_TRUE(std::regex_search(text, match, usage)) << text;
+  return match.size() > 1 ? match[1].str() : "";
+}
+
+TEST(Cost, NoHeapAllocationOnceMainHasStarted) {
+  // Whatever the C++ run-time allocates before main, the empty program allocates too.
+  EXPECT_EQ(heap_summary(KESTRUM_BINARY), heap_summary(EMPTY_PROGRAM));
+}
+
+// The payloads of the write(2) calls to descriptor 1, decoded from strace's hex escapes.
+std::vector<std::string> writes_to_stdout() {
+  const std::string log = "/tmp/kestrum-strace-" + std::to_string(getpid());
+  const std::string text =
+      run_traced("strace -qq -xx -s 4096 -e trace=write -o " + log + " " + KESTRUM_BINARY, log);
+  std::vector<std::string> payloads;
+  const std::regex call(R"(write\(1, "((?:\\x[0-9a-f]{2})*)", \d+\) = \d+)");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), call);
+       it != std::sregex_iterator(); ++it) {
+    const std::string hex = (*it)[1].str();
+    std::string bytes;
+    for (std::size_t i = 0; i < hex.size(); i += 4) {
+      bytes += static_cast<char>(std::stoi(hex.substr(i + 2, 2), nullptr, 16));
+    }
+    payloads.push_back(bytes);
+  }
+  return payloads;
+}
+
+TEST(Cost, EachWriteStatementIsOneWriteCall) {
+  const std::vector<std::string> payloads = writes_to_stdout();
+  const char* statements[] = {
+      "Kestrum | adds two plane vectors in 40-bit real arithmetic\r\n",
+      "Don't laugh, it only took 2 minutes...\r\n",
+      "Please enter A's magnitude: ",
+      "Please enter A's degrees: ",
+      "Please enter B's magnitude: ",
+      "Please enter B's degrees: ",
+      "Adding...\r\n",
+      "Resultant Vector is (5,arctan[ 7.5E-01]). Okay?\r\n",
+      "Ending...\r\n",
+  };
+  std::string all;
+  for (const auto& p : payloads)
+    all += p;
+  for (const char* statement : statements) {
+    EXPECT_EQ(std::count(payloads.begin(), payloads.end(), statement), 1)
+        << "not written by one call of its own: " << statement;
+  }
+  // Nothing else is written but the echo of the typed answers.
+  const std::string expected = std::string(statements[0]) + statements[1] + statements[2] +
+                               "3\r\n" + statements[3] + "0\r\n" + statements[4] + "4\r\n" +
+                               statements[5] + "90\r\n" + statements[6] + statements[7] +
+                               statements[8];
+  EXPECT_EQ(all, expected);
+}
+
+}  // namespace
