@@ -13,8 +13,8 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 
 std::uint16_t g_io_result = 0;
-const InputChannel* g_input = nullptr;
-const OutputChannel* g_output = nullptr;
+InputChannel g_input{};
+OutputChannel g_output{};
 
 // The process's own descriptors, bound until the console binds itself.
 constexpr int kNoLookahead = -2;
@@ -52,8 +52,8 @@ void bind_process_channels() {
 }
 
 void close_channels() {
-  g_input->close();
-  g_output->close();
+  g_input.close();
+  g_output.close();
 }
 
 }  // namespace detail
@@ -74,36 +74,36 @@ void io_check_at(Location where) {
   if (g_io_result != 0) raise_error(static_cast<Error>(g_io_result), where);
 }
 
-void bind_input(const InputChannel& channel) {
-  g_input = &channel;
+void bind_input(InputChannel channel) {
+  g_input = channel;
 }
-void bind_output(const OutputChannel& channel) {
-  g_output = &channel;
+void bind_output(OutputChannel channel) {
+  g_output = channel;
 }
 
 int next_input_char() {
-  return g_io_result != 0 ? kEndOfInput : g_input->peek();
+  return g_io_result != 0 ? kEndOfInput : g_input.peek();
 }
 
 void take_input_char() {
-  if (g_io_result == 0) g_input->take();
+  if (g_io_result == 0) g_input.take();
 }
 
 void finish_line() {
   if (g_io_result != 0) return;
   for (;;) {
-    const int c = g_input->peek();
+    const int c = g_input.peek();
     if (c == kEndOfInput) return;
-    g_input->take();
+    g_input.take();
     if (c == '\r') {
-      if (g_input->peek() == '\n') g_input->take();
+      if (g_input.peek() == '\n') g_input.take();
       return;
     }
   }
 }
 
 void write_text(std::string_view text) {
-  if (g_io_result == 0) g_output->write(text);
+  if (g_io_result == 0) g_output.write(text);
 }
 
 void write_line_end() {
@@ -112,7 +112,7 @@ void write_line_end() {
 }
 
 void end_write_statement() {
-  if (g_io_result == 0) g_output->end_statement();
+  if (g_io_result == 0) g_output.end_statement();
 }
 
 }  // namespace kestrum::runtime

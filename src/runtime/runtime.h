@@ -86,8 +86,9 @@ struct OutputChannel {
   void (*close)();                       // shows what is left, at the end of the run
 };
 
-void bind_input(const InputChannel& channel);
-void bind_output(const OutputChannel& channel);
+// The channel is copied: a binding lasts until the next one.
+void bind_input(InputChannel channel);
+void bind_output(OutputChannel channel);
 
 // The operations of the program's reads and writes. While an input/output result is pending
 // they do nothing: reads give kEndOfInput and take nothing, writes add nothing.
