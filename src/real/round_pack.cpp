@@ -1,0 +1,11 @@
+#include "real/round_pack.h"
+
+#include "runtime/runtime.h"
+
+namespace kestrum::real::detail {
+
+void raise_overflow(Where where) {
+  runtime::raise_error(runtime::Error::kOverflow, runtime::location_of(where));
+}
+
+}  // namespace kestrum::real::detail
