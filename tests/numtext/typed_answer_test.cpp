@@ -1,0 +1,68 @@
+// Answers typed at the console, line by line, as the dialogue reads them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/console.h"
+#include "numtext/numtext.h"
+#include "numtext/read_outcome.h"
+#include "runtime/runtime.h"
+#include "support/scripted_terminal.h"
+
+namespace kestrum::numtext {
+namespace {
+
+using testing::outcome;
+
+constexpr int kInvalid = 106;
+
+// The keys of a line end with Enter (13); the console hands the line on with CR LF.
+std::string typed(const std::string& keys) {
+  return testing::read_outcome(
+      [&] {
+        // Lives until the child exits: the console keeps a reference to it.
+        static testing::ScriptedTerminal terminal(keys);
+        console::start(terminal);
+      },
+      read_whole_number);
+}
+
+TEST(TypedAnswer, ReadsTheFirstTokenOfTheLine) {
+  const struct Case {
+    std::string keys;
+    std::string expected;
+  } cases[] = {
+      {"12\r", outcome(12, 0, '\r')},
+      {"   -7   \r", outcome(-7, 0, ' ')},
+      {"+5\r", outcome(5, 0, '\r')},
+      {"12 apples\r", outcome(12, 0, ' ')},
+      {"\r7\r", outcome(7, 0, '\r')},  // the empty line is passed over
+      {"   \r\r7\r", outcome(7, 0, '\r')},
+      {"$ff\r", outcome(255, 0, '\r')},
+      {"-$10\r", outcome(-16, 0, '\r')},
+      {std::string(31, '0') + "12\r", outcome(1, 0, '2')},
+      {"12abc\r", outcome(0, kInvalid, runtime::kEndOfInput)},
+      {"- 5\r", outcome(0, kInvalid, runtime::kEndOfInput)},
+      {"$\r", outcome(0, kInvalid, runtime::kEndOfInput)},
+      {"2147483648\r", outcome(0, kInvalid, runtime::kEndOfInput)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(typed(c.keys), c.expected) << ::testing::PrintToString(c.keys);
+  }
+}
+
+// After "3 4" and finish line, the next answer comes from a line of its own: the 4 is lost.
+TEST(TypedAnswer, FinishLineDiscardsWhatFollowsTheAnswer) {
+  const auto second = testing::read_outcome(
+      [] {
+        static testing::ScriptedTerminal terminal("3 4\r5\r");
+        console::start(terminal);
+        if (read_whole_number() != 3) _exit(2);
+        runtime::finish_line();
+      },
+      read_whole_number);
+  EXPECT_EQ(second, outcome(5, 0, '\r'));
+}
+
+}  // namespace
+}  // namespace kestrum::numtext
