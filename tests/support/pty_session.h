@@ -1,0 +1,130 @@
+// Runs a program on a pseudo-terminal of its own, with everything it writes fed to a terminal
+// emulator, so that tests can type keys and read the screen, the cursor, the exit status and the
+// terminal's settings before and after. Also runs a program with no controlling terminal at all.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrum::testing {
+
+// Long enough for the sanitizer build; a passing wait returns as soon as its condition holds.
+inline constexpr std::chrono::milliseconds kWaitTimeout{10000};
+
+struct ScreenPosition {
+  int row;
+  int column;
+  friend bool operator==(const ScreenPosition&, const ScreenPosition&) = default;
+};
+
+struct ExitResult {
+  bool ended = false;      // false: the wait timed out and the program was still running
+  int status = -1;         // the exit status, or -1 when a signal ended the program
+  int signal = 0;          // the signal that ended it, if one did
+  double cpu_seconds = 0;  // user and system time of the program
+};
+
+// "" when the two are identical in every field that a program can change (flags, control
+// characters, speeds); otherwise a list of the fields that differ, for the failure message.
+std::string settings_difference(const termios& before, const termios& after);
+
+struct PtyOptions {
+  int rows = 25;
+  int columns = 80;
+  // The program's standard output goes to a file read by standard_output() instead of the
+  // terminal; standard input stays the terminal.
+  bool stdout_to_file = false;
+  // The program runs as a job: a session leader (playing the shell) owns the terminal and runs
+  // it in a process group of its own, in the foreground, so that stop signals are not dropped.
+  bool as_job = false;
+};
+
+class PtySession {
+ public:
+  explicit PtySession(const std::string& program, const std::vector<std::string>& args = {},
+                      PtyOptions options = {});
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  // Sends bytes as typed keys.
+  void type(std::string_view bytes);
+
+  // Each wait feeds the program's output to the emulator until its condition holds (true) or
+  // the timeout passes (false).
+  bool wait_until(const std::function<bool()>& condition,
+                  std::chrono::milliseconds timeout = kWaitTimeout);
+  bool wait_for_text(std::string_view text, std::chrono::milliseconds timeout = kWaitTimeout);
+  // Waits for the program to end; on a timeout the result has ended == false.
+  ExitResult wait_for_exit(std::chrono::milliseconds timeout = kWaitTimeout);
+  // Job mode: the program stopped by a signal, or continued after one.
+  bool wait_for_stop(std::chrono::milliseconds timeout = kWaitTimeout);
+  bool wait_for_continue(std::chrono::milliseconds timeout = kWaitTimeout);
+
+  // A screen row as UTF-8, trailing blanks trimmed, and the cursor, both from 0.
+  std::string row(int index);
+  ScreenPosition cursor();
+  // All rows, joined by line feeds, trailing empty rows left off: for failure messages.
+  std::string screen_text();
+  bool screen_contains(std::string_view text);
+
+  pid_t pid() const { return program_pid_; }
+  void send_signal(int signal_number);
+  // Closes the master side: the terminal is gone under the program.
+  void close_master();
+
+  const termios& settings_before() const { return settings_before_; }
+  termios settings_now() const;
+  // True while the terminal's settings are not those it had before the program started (the
+  // program's own mode is in force).
+  bool settings_changed() const;
+
+  // What the program wrote to its standard error (must stay empty: sanitizer reports land
+  // there), and to its standard output when that goes to a file.
+  std::string standard_error() const;
+  std::string standard_output() const;
+
+ private:
+  struct Emulator;
+
+  void pump();
+  void read_master();
+  void read_job_events();
+  void reap_direct();
+  void settle_output();
+
+  std::unique_ptr<Emulator> emulator_;
+  PtyOptions options_;
+  int master_ = -1;
+  int slave_ = -1;  // kept open for the settings snapshots
+  int stderr_file_ = -1;
+  int stdout_file_ = -1;
+  int events_ = -1;         // job mode: reports from the session leader
+  pid_t child_pid_ = -1;    // the process forked here: the program, or the session leader
+  pid_t program_pid_ = -1;  // the program itself
+  bool child_reaped_ = false;
+  termios settings_before_{};
+  ExitResult result_{};
+  int stops_ = 0;
+  int continues_ = 0;
+};
+
+struct PlainRun {
+  ExitResult exit;
+  std::string output;  // standard output
+  std::string errors;  // standard error
+};
+
+// Runs a program in a new session with no controlling terminal, standard input a pipe that
+// delivers `input` and then ends, standard output and error captured.
+PlainRun run_without_terminal(const std::string& program, std::string_view input,
+                              std::chrono::milliseconds timeout = kWaitTimeout);
+
+}  // namespace kestrum::testing
