@@ -1,0 +1,111 @@
+// Reading keys from and writing the screen to real descriptors (pipes): the outcomes of a key
+// wait, and output that the kernel takes in pieces.
+#include "console/descriptor_io.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+#include <thread>
+
+#include "console/terminal.h"
+
+namespace kestrum::console {
+namespace {
+
+struct Pipe {
+  int fds[2] = {-1, -1};
+  Pipe() { EXPECT_EQ(pipe(fds), 0); }
+  ~Pipe() {
+    for (const int fd : fds) {
+      if (fd >= 0) close(fd);
+    }
+  }
+  void close_write() {
+    close(fds[1]);
+    fds[1] = -1;
+  }
+};
+
+TEST(DescriptorInput, BytesThenTheEnd) {
+  Pipe p;
+  ASSERT_EQ(write(p.fds[1], "a\xE9", 2), 2);
+  p.close_write();
+  DescriptorInput in;
+  in.open(p.fds[0]);
+  EXPECT_EQ(in.read_byte(-1), 'a');
+  EXPECT_EQ(in.read_byte(-1), 0xE9);
+  EXPECT_EQ(in.read_byte(-1), kReadEnd);
+}
+
+TEST(DescriptorInput, SilenceTimesOutAndDiscardDropsWhatWasReadAhead) {
+  Pipe p;
+  DescriptorInput in;
+  in.open(p.fds[0]);
+  EXPECT_EQ(in.read_byte(10), kReadTimeout);
+  ASSERT_EQ(write(p.fds[1], "xyz", 3), 3);
+  EXPECT_EQ(in.read_byte(-1), 'x');
+  in.discard();
+  ASSERT_EQ(write(p.fds[1], "w", 1), 1);
+  EXPECT_EQ(in.read_byte(-1), 'w');
+}
+
+void on_alarm(int) {}
+
+TEST(DescriptorInput, ASignalEndsTheWait) {
+  struct sigaction action {};
+  action.sa_handler = on_alarm;
+  sigemptyset(&action.sa_mask);
+  struct sigaction old {};
+  sigaction(SIGALRM, &action, &old);
+  itimerval timer{};
+  timer.it_value.tv_usec = 20000;
+  setitimer(ITIMER_REAL, &timer, nullptr);
+
+  Pipe p;
+  DescriptorInput in;
+  in.open(p.fds[0]);
+  EXPECT_EQ(in.read_byte(5000), kReadInterrupted);
+  sigaction(SIGALRM, &old, nullptr);
+}
+
+TEST(WriteAll, EverythingArrivesThoughTheKernelTakesItInPieces) {
+  Pipe p;
+  ASSERT_EQ(fcntl(p.fds[1], F_SETFL, O_NONBLOCK), 0);  // a full pipe gives EAGAIN
+  std::string sent(1 << 20, '\0');
+  for (std::size_t i = 0; i < sent.size(); ++i)
+    sent[i] = static_cast<char>(i * 7);
+  std::string received;
+  std::thread reader([&] {
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(p.fds[0], buffer, sizeof buffer)) > 0) {
+      received.append(buffer, static_cast<std::size_t>(got));
+    }
+  });
+  write_all(p.fds[1], sent);
+  p.close_write();
+  reader.join();
+  EXPECT_EQ(received, sent);
+}
+
+TEST(WriteAll, OutputToAClosedTerminalIsDropped) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  close(master);             // hang-up: writes fail with EIO
+  write_all(slave, "lost");  // returns, neither spinning nor failing the process
+  DescriptorInput in;
+  in.open(slave);
+  EXPECT_EQ(in.read_byte(-1), kReadEnd);
+  close(slave);
+}
+
+}  // namespace
+}  // namespace kestrum::console

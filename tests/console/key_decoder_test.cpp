@@ -1,0 +1,151 @@
+// Terminal bytes to key codes, read as the console reads them: a timed read while a sequence may
+// go on, an untimed one otherwise. The scripted pause is silence that only a timed read sees.
+#include "console/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/scripted_terminal.h"
+
+namespace kestrum::console {
+namespace {
+
+using testing::ScriptedTerminal;
+
+constexpr char P = ScriptedTerminal::kPause;
+constexpr int kEnd = kKeyEnd;
+
+// `raw` bytes go in after `script`, with 0xFF taken as a byte rather than a pause.
+std::vector<int> decode(const std::string& script, bool has_screen, const std::string& raw = {},
+                        unsigned char erase_key = 127) {
+  ScriptedTerminal t(script, {25, 80}, has_screen);
+  t.type_raw(raw);
+  KeyDecoder decoder;
+  decoder.reset(has_screen, erase_key);
+  std::vector<int> keys;
+  for (int reads = 0; reads < 1000; ++reads) {
+    decoder.feed(t.read_byte(decoder.wait_ms()));
+    int key = 0;
+    while (decoder.next(key)) {
+      keys.push_back(key);
+      if (key == kKeyEnd) return keys;
+    }
+  }
+  ADD_FAILURE() << "the input never ended";
+  return keys;
+}
+
+struct Case {
+  const char* name;
+  std::string script;
+  std::vector<int> keys;
+  std::string raw = {};
+};
+
+const Case kTerminalCases[] = {
+    {"plain keys pass as their codes",
+     "a1 ~\r\t\x03\n\x13\x1a",
+     {'a', '1', ' ', '~', 13, 9, 3, 10, 19, 26, kEnd}},
+    {"the erase key is Backspace", "\x7f\b", {8, 8, kEnd}},
+    {"a lone Esc before a pause", std::string("\x1b") + P + "a", {27, 'a', kEnd}},
+    {"a lone Esc at the end of the keys", "\x1b", {27, kEnd}},
+    {"cursor key", "\x1b[Ax", {'x', kEnd}},
+    {"cursor key with modifiers", "\x1b[1;5Cx", {'x', kEnd}},
+    {"function key with a number", "\x1b[15~x", {'x', kEnd}},
+    {"SS3 function key", "\x1bOPx", {'x', kEnd}},
+    {"Linux console function key", "\x1b[[Ax", {'x', kEnd}},
+    {"Alt with a letter", "\x1bxy", {'y', kEnd}},
+    {"Alt with a cursor key", "\x1b\x1b[Ay", {'y', kEnd}},
+    {"Alt with Esc", std::string("\x1b\x1b") + P + "y", {'y', kEnd}},
+    {"a control byte breaks off a sequence and counts", "\x1b[1\r", {13, kEnd}},
+    {"a pause breaks off a sequence", std::string("\x1b[1") + P + "2", {'2', kEnd}},
+    {"a sequence is not an Esc key",
+     "\x1b["
+     "A\x1b",
+     {27, kEnd}},
+    {"UTF-8 characters of the high codes",
+     "\u00E9\u00C7\u2591\u00A0\u03B1",
+     {130, 128, 176, 255, 224, kEnd}},
+    {"characters the page shows at control codes", "\u263A\u2302", {kEnd}},
+    {"characters the page lacks", "\u20AC\U0001F600z", {'z', kEnd}},
+    {"overlong forms", "\xC1\xA9\xE0\x83\xA9\xF0\x80\x83\xA9z", {'z', kEnd}},
+    {"a cut-short character gives way to the next byte",
+     "\xC3"
+     "a\xE2\x96"
+     "b",
+     {'a', 'b', kEnd}},
+    {"a pause cuts a character short",
+     std::string("\xC3") + P +
+         "\xA9"
+         "c",
+     {'c', kEnd}},
+    {"stray and never-valid bytes", "\xA9\xC0\xF5z", {'z', kEnd}, "\xFF"},
+};
+
+TEST(KeyDecoder, TerminalBytes) {
+  for (const Case& c : kTerminalCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(decode(c.script, true, c.raw), c.keys);
+  }
+}
+
+TEST(KeyDecoder, TerminalEraseKeyOtherThan127) {
+  EXPECT_EQ(decode("\b\x7f", true, {}, 8), (std::vector<int>{8, 127, kEnd}));
+}
+
+const Case kStreamCases[] = {
+    {"line feed is Enter", "12\n", {'1', '2', 13, kEnd}},
+    {"carriage return and line feed are one Enter", "1\r\n2\r\n", {'1', 13, '2', 13, kEnd}},
+    {"carriage return alone is Enter", "\r\r", {13, 13, kEnd}},
+    {"empty lines stay lines", "\n\n\r\n\n", {13, 13, 13, 13, kEnd}},
+    {"a last line without a line end is ended", "12", {'1', '2', 13, kEnd}},
+    {"no input at all", "", {kEnd}},
+    {"code 3 is the break key",
+     "1\x03"
+     "2\n",
+     {'1', kKeyBreak, '2', 13, kEnd}},
+    {"sequences told by their bytes alone",
+     std::string("\x1b[Aa\x1b") + P + "b\n",
+     {'a', 13, kEnd}},
+    {"an Esc with nothing after it", "ab\x1b", {'a', 'b', 27, 13, kEnd}},
+    {"UTF-8 as on a terminal", "\u00E9\n", {130, 13, kEnd}},
+};
+
+TEST(KeyDecoder, NoTerminalBytes) {
+  for (const Case& c : kStreamCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(decode(c.script, false, c.raw), c.keys);
+  }
+}
+
+TEST(KeyDecoder, WaitsAreTimedOnlyInsideASequenceOnATerminal) {
+  KeyDecoder d;
+  d.reset(true, 127);
+  EXPECT_EQ(d.wait_ms(), KeyDecoder::kNoLimit);
+  d.feed(0x1B);
+  EXPECT_EQ(d.wait_ms(), KeyDecoder::kSequenceWaitMs);
+  d.feed('[');
+  EXPECT_EQ(d.wait_ms(), KeyDecoder::kSequenceWaitMs);
+  d.feed('A');
+  EXPECT_EQ(d.wait_ms(), KeyDecoder::kNoLimit);
+  d.reset(false, 127);
+  d.feed(0x1B);
+  EXPECT_EQ(d.wait_ms(), KeyDecoder::kNoLimit);
+}
+
+TEST(KeyDecoder, DiscardForgetsASequenceAndQueuedKeys) {
+  KeyDecoder d;
+  d.reset(true, 127);
+  d.feed(0x1B);
+  d.feed('[');
+  d.discard();
+  d.feed('A');
+  int key = 0;
+  ASSERT_TRUE(d.next(key));
+  EXPECT_EQ(key, 'A');
+}
+
+}  // namespace
+}  // namespace kestrum::console
