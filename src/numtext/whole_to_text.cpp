@@ -13,7 +13,7 @@ constexpr std::uint32_t kDecimalBase = 10;
 }  // namespace
 
 NumberText whole_to_text(std::int32_t value) {
-  // The magnitude as unsigned, so that -2147483648 needs no special case.
+  // The magnitude as unsigned, so that -2147483648 is handled like any other value.
   const auto bits = static_cast<std::uint32_t>(value);
   std::uint32_t magnitude = value < 0 ? 0u - bits : bits;
 
