@@ -1,0 +1,33 @@
+// Checks of a two-operand operation: a boundary table and random pairs, both against the
+// reference.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <span>
+#include <utility>
+
+#include "mpfr_reference.h"
+
+namespace kestrum::testing {
+
+using RealBinaryOp = Real (*)(Real, Real, real::Where);
+
+struct BinaryCase {
+  const char* what;  // why the case is hard
+  Real a;
+  Real b;
+  Real expected;
+};
+
+// Checks ours(a, b) == expected for every case, and that the reference agrees with the table.
+void check_cases(RealBinaryOp ours, BinaryMpfrOp theirs, std::span<const BinaryCase> cases);
+
+// Checks `count` pairs from `pick` (called with the sampler) against `theirs`. Pairs whose
+// reference overflows are skipped; the guard has tests of its own. Returns how many were skipped.
+int sweep_against_reference(const char* name, RealBinaryOp ours, BinaryMpfrOp theirs,
+                            std::uint64_t seed, int count,
+                            const std::function<std::pair<Real, Real>(RealSampler&)>& pick);
+
+}  // namespace kestrum::testing

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "guard.h"
+#include "mpfr_reference.h"
+#include "real/real.h"
+#include "real_values.h"
+
+namespace kestrum::testing {
+namespace {
+
+using real::sqrt;
+
+constexpr std::uint64_t kRootTwo = 0xB504F333FAu;  // sqrt(2) * 2^39, rounded
+
+struct UnaryCase {
+  const char* what;
+  Real a;
+  Real expected;
+};
+
+const UnaryCase kSqrtCases[] = {
+    {"25: exact 5", pos(5, kH + kH / 2 + kH / 16), pos(3, kH + kH / 4)},
+    {"6.25: exact 2.5", pos(3, kH + kH / 2 + kH / 16), pos(2, kH + kH / 4)},
+    {"4: exact 2, even exponent", power_of_two(2), power_of_two(1)},
+    {"2: odd exponent", power_of_two(1), pos(1, kRootTwo)},
+    {"zero", kZero, kZero},
+    {"the smallest real, 2^-128: 2^-64", kSmallest, power_of_two(-64)},
+    {"2^-127: sqrt(2) 2^-64", power_of_two(-127), pos(-63, kRootTwo)},
+    {"the largest real: sqrt(2) 2^63 (1 - 2^-41)", kLargest, pos(64, kRootTwo)},
+    {"1 - 2^-40: 1 - 2^-41 - 2^-83, just below a tie", pos(0, kM), pos(0, kM)},
+    {"1 + 2^-39: 1 + 2^-40 - 2^-81, just below a tie", pos(1, kH + 1), kOne},
+    {"4 - 2^-37: just below 2", pos(2, kM), pos(1, kM)},
+};
+
+TEST(Sqrt, BoundaryCases) {
+  for (const auto& c : kSqrtCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(describe(sqrt(c.a)), describe(c.expected));
+    EXPECT_EQ(describe(reference(mpfr_sqrt, c.a).value), describe(c.expected));
+  }
+}
+
+TEST(Sqrt, NegativeIsError207) {
+  EXPECT_RUN_TIME_ERROR(207, sqrt(-kOne));
+  EXPECT_RUN_TIME_ERROR(207, sqrt(-kSmallest));
+  EXPECT_RUN_TIME_ERROR(207, sqrt(-kLargest));
+}
+
+TEST(Sqrt, RandomOperandsMatchReference) {
+  RealSampler sample(0x5a7);
+  constexpr std::uint64_t kHalfWidth = ~((std::uint64_t{1} << 20) - 1);
+  for (int i = 0; i < 300'000; ++i) {
+    // Every fourth radicand is an exact square.
+    Real a = sample.positive();
+    if (i % 4 == 0) {
+      const Real root =
+          Real::from_parts(false, sample.exponent(-63, 63), sample.significand() & kHalfWidth);
+      a = real::mul(root, root);
+    }
+    const Real expected = reference(mpfr_sqrt, a).value;
+    const Real actual = sqrt(a);
+    if (actual != expected) {
+      ADD_FAILURE() << "sqrt(" << describe(a) << ") = " << describe(actual) << ", expected "
+                    << describe(expected);
+      return;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kestrum::testing
