@@ -1,0 +1,147 @@
+// Arbitrary terminal bytes through the key decoder, the line editor and the screen, as the
+// console's line input strings them together. Whatever is typed, the line stays within its 126
+// characters and the bytes sent to the terminal hold no control or escape sequence other than
+// those the console means: clear screen, cursor home, CR, LF, BS and BEL. The same holds for any
+// code that the program itself writes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "console/key_decoder.h"
+#include "console/line_editor.h"
+#include "console/screen.h"
+#include "console/terminal.h"
+#include "console/terminal_bytes.h"
+
+namespace {
+
+using namespace kestrum::console;
+
+void require(bool holds) {
+  if (!holds) std::abort();
+}
+
+constexpr std::string_view kMeantSequences[] = {"\x1b[2J", "\x1b[H"};
+
+bool is_continuation(unsigned char b) {
+  return b >= 0x80 && b <= 0xBF;
+}
+
+// Every byte is printable ASCII, one of the meant controls, part of a meant sequence, or part
+// of a well-formed UTF-8 character that is no C1 control.
+void check_sent(std::string_view bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b == 0x1B) {
+      bool meant = false;
+      for (const std::string_view s : kMeantSequences) {
+        if (bytes.substr(i, s.size()) == s) {
+          i += s.size();
+          meant = true;
+          break;
+        }
+      }
+      require(meant);
+      continue;
+    }
+    if (b < 0x20) {
+      require(b == kBell || b == kBackspace || b == kLineFeed || b == kCarriageReturn);
+      ++i;
+      continue;
+    }
+    require(b != 0x7F);
+    std::size_t length = 1;
+    if (b >= 0x80) {
+      require(b >= 0xC2 && b <= 0xEF);
+      length = b < 0xE0 ? 2 : 3;
+      require(i + length <= bytes.size());
+      for (std::size_t k = 1; k < length; ++k) {
+        require(is_continuation(static_cast<unsigned char>(bytes[i + k])));
+      }
+      const auto second = static_cast<unsigned char>(bytes[i + 1]);
+      require(!(b == 0xC2 && second < 0xA0));  // U+0080-U+009F
+      require(!(b == 0xE0 && second < 0xA0));  // overlong
+    }
+    i += length;
+  }
+}
+
+struct Run {
+  KeyDecoder decoder;
+  LineEditor editor;
+  Screen screen;
+  ScreenSize size{};
+  TerminalBytes out;
+  Echo echo;
+
+  void send(std::string_view codes) {
+    out.clear();
+    for (const char c : codes)
+      screen.put(static_cast<unsigned char>(c), out);
+    check_sent(out.view());
+    require(screen.column() < size.columns && screen.row() < size.rows);
+  }
+
+  // Returns false once the input has ended.
+  bool take_keys(bool clear_after_lines) {
+    int key = 0;
+    while (decoder.next(key)) {
+      if (key == kKeyEnd) return false;
+      if (key == kKeyBreak) {
+        send("^C\r\n");
+        continue;
+      }
+      require(key >= 0 && key <= 255);
+      echo.clear();
+      const bool complete = editor.apply(key, echo);
+      send(echo.codes());
+      require(editor.typed().size() <= LineEditor::kMaxChars);
+      if (!complete) continue;
+      const std::string_view line = editor.line();
+      require(line.size() >= 2 && line.size() <= LineEditor::kMaxChars + 2u);
+      require(line.substr(line.size() - 2) == "\r\n");
+      while (!editor.line_used_up())
+        editor.take();
+      if (clear_after_lines) {
+        out.clear();
+        screen.clear(out);
+        check_sent(out.view());
+      }
+      editor.begin_line();
+    }
+    return true;
+  }
+};
+
+Run run;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  // The first two bytes choose the setting: terminal or not, pauses, erase key, screen size.
+  const std::uint8_t mode = data[0];
+  const bool has_screen = (mode & 1) != 0;
+  const bool pauses = (mode & 2) != 0;  // 0xFF stands for a read that times out
+  const unsigned char erase_key = (mode & 4) != 0 ? kBackspace : 127;
+  const bool clear_after_lines = (mode & 8) != 0;
+  // The same bytes also written by the program: any code 0-255 can reach the screen that way.
+  const bool also_written = (mode & 16) != 0;
+  run.size = ScreenSize{static_cast<std::uint8_t>(1 + (data[1] & 0x07)),
+                        static_cast<std::uint8_t>(1 + (data[1] >> 3))};
+
+  run.decoder.reset(has_screen, erase_key);
+  run.editor.reset();
+  run.screen.reset(run.size, has_screen);
+  run.editor.begin_line();
+  for (std::size_t i = 2; i < size; ++i) {
+    if (also_written) run.send(std::string_view(reinterpret_cast<const char*>(data + i), 1));
+    run.decoder.feed(pauses && data[i] == 0xFF ? kReadTimeout : data[i]);
+    if (!run.take_keys(clear_after_lines)) return 0;
+  }
+  run.decoder.feed(kReadEnd);
+  run.take_keys(clear_after_lines);
+  return 0;
+}
