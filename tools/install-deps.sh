@@ -3,7 +3,7 @@
 # missing; otherwise it names the missing packages in one line and fails.
 set -euo pipefail
 
-test_packages=(cmake ninja-build g++ clang libclang-rt-14-dev clang-format googletest libgtest-dev
+test_packages=(cmake ninja-build g++ clang-16 libclang-rt-16-dev clang-format googletest libgtest-dev
   libmpfr-dev libvterm-dev strace valgrind)
 bench_packages=(cmake ninja-build g++ libbenchmark-dev libmpfr-dev hyperfine time strace)
 
