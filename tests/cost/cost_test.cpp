@@ -56,9 +56,9 @@ std::vector<std::string> writes_to_stdout() {
   const std::string text =
       run_traced("strace -qq -xx -s 4096 -e trace=write -o " + log + " " + KESTRUM_BINARY, log);
   std::vector<std::string> payloads;
-  const std::regex call(R"(write\(1, "((?:\\x[0-9a-f]{2})*)", \d+\) = \d+)");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), call);
-       it != std::sregex_iterator(); ++it) {
+  const std::regex call(R"re(write\(1, "((?:\\x[0-9a-f]{2})*)", \d+\) *= \d+)re");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator();
+       ++it) {
     const std::string hex = (*it)[1].str();
     std::string bytes;
     for (std::size_t i = 0; i < hex.size(); i += 4) {
