@@ -72,6 +72,10 @@ const EditCase kEditCases[] = {
     {"SmileyIsIgnored", {{"4\xe2\x98\xba", "4"}, {"5", "45"}}},
 };
 
+void PrintTo(const EditCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class LineEditing : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(LineEditing, ScreenAndDeliveredLine) {

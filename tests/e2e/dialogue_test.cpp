@@ -91,6 +91,10 @@ const AnswerCase kAnswerCases[] = {
      "Resultant Vector is (32767,arctan[ 3.1E-05]). Okay?"},
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class AnswerForms : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(AnswerForms, AreReadAsTheirNumbers) {

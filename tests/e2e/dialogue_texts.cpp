@@ -25,6 +25,10 @@ bool answer_all(PtySession& session, const std::array<std::string_view, 4>& line
   return true;
 }
 
+void PrintTo(const VectorCase& c, std::ostream* out) {
+  *out << case_name(c);
+}
+
 std::string case_name(const VectorCase& c) {
   std::string name;
   for (const std::string_view a : c.answers) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -79,6 +80,8 @@ inline constexpr VectorCase kVectorCases[] = {
     {{"10", "30", "10", "-30"}, ""},
     {{"1", "90", "1", "270"}, ""},
 };
+
+void PrintTo(const VectorCase& c, std::ostream* out);
 
 // "3_0_4_90", "-5_0_5_90" as "m5_0_5_90": a test name for a case.
 std::string case_name(const VectorCase& c);
