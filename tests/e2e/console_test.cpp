@@ -111,11 +111,14 @@ TEST(Console, RecallDoesNothingOnTheFirstLine) {
   ASSERT_TRUE(shows(session, kFirstPromptRow, 0, "3")) << session.screen_text();
 }
 
-TEST(Console, LatinLetterIsEchoedAndIsNoNumber) {
+// Typed characters of the PC character set are taken and echoed as themselves; one that it
+// lacks (the euro sign) and one it shows only for a control code (the smiley) are ignored.
+TEST(Console, LatinLettersAreEchoedAndAreNoNumber) {
   PtySession session(kProgram);
   ASSERT_TRUE(session.wait_for_text(on_screen(kPrompts[0])));
-  session.type("\xc3\xa9");
-  ASSERT_TRUE(shows(session, kFirstPromptRow, 0, "\xc3\xa9")) << session.screen_text();
+  session.type("\xc3\xa9\xe2\x82\xac\xc2\xa3\xe2\x98\xba\xc3\xbc");
+  ASSERT_TRUE(shows(session, kFirstPromptRow, 0, "\xc3\xa9\xc2\xa3\xc3\xbc"))
+      << session.screen_text();
   session.type("\r");
   ASSERT_EQ(session.wait_for_exit().status, 106);
   const auto error = parse_error_line(session.row(kFirstPromptRow + 1));

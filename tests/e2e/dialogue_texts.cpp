@@ -1,14 +1,20 @@
 #include "dialogue_texts.h"
 
-#include <regex>
-
 namespace kestrum::testing {
 
 std::optional<ErrorLine> parse_error_line(std::string_view row) {
-  static const std::regex kForm(R"(Runtime error (\d{3}) at ([0-9A-F]{4}:[0-9A-F]{4})\.)");
-  std::match_results<std::string_view::const_iterator> match;
-  if (!std::regex_match(row.begin(), row.end(), match, kForm)) return std::nullopt;
-  return ErrorLine{std::stoi(match[1].str()), match[2].str()};
+  // "Runtime error DDD at HHHH:HHHH.": D a decimal digit, H an upper-case hexadecimal one.
+  constexpr std::string_view kForm = "Runtime error DDD at HHHH:HHHH.";
+  if (row.size() != kForm.size()) return std::nullopt;
+  for (std::size_t i = 0; i < kForm.size(); ++i) {
+    const char c = row[i];
+    const bool decimal = c >= '0' && c <= '9';
+    const bool fits = kForm[i] == 'D'   ? decimal
+                      : kForm[i] == 'H' ? decimal || (c >= 'A' && c <= 'F')
+                                        : c == kForm[i];
+    if (!fits) return std::nullopt;
+  }
+  return ErrorLine{std::stoi(std::string(row.substr(14, 3))), std::string(row.substr(21, 9))};
 }
 
 bool answer(PtySession& session, int index, std::string_view line) {
