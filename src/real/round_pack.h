@@ -33,19 +33,20 @@ constexpr std::uint64_t shift_right_jam(std::uint64_t value, int count) {
 // A rounded magnitude of 2^127 or more raises 205; one below 2^-128 becomes zero.
 inline Real round_pack(bool negative, int exponent, std::uint64_t wide, Where where) {
   std::uint64_t significand = wide >> kDroppedBits;
-  const std::uint64_t rest = wide & kDroppedMask;
-  // Up when above the half, or at the half with an odd significand.
-  significand += static_cast<std::uint64_t>(rest + (significand & 1) > kDroppedHalf);
+  // Up when the rest is above the half, or at the half with an odd significand: adding just
+  // under a half plus the low bit carries out of the dropped bits exactly then.
+  significand += ((wide & kDroppedMask) + (kDroppedHalf - 1) + (significand & 1)) >> kDroppedBits;
   // Rounding all ones up carries into the next binade: 2^40 becomes 2^39 one exponent higher.
   const std::uint64_t carry = significand >> Real::kSignificandBits;
-  significand >>= carry;
+  significand -= carry << (Real::kSignificandBits - 1);
   exponent += static_cast<int>(carry);
-  if (exponent > Real::kMaxExponent) [[unlikely]] {
-    raise_overflow(where);
-  }
-  if (exponent < Real::kMinExponent) {
+  // One test for both ends of the range keeps the common path to a single predicted branch.
+  if (static_cast<unsigned>(exponent - Real::kMinExponent) >
+      static_cast<unsigned>(Real::kMaxExponent - Real::kMinExponent)) [[unlikely]] {
+    if (exponent > Real::kMaxExponent) raise_overflow(where);
     return Real{};
   }
+  if (significand == 0) __builtin_unreachable();  // at least 2^39: spares from_parts its test
   return Real::from_parts(negative, exponent, significand);
 }
 
