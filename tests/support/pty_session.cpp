@@ -192,6 +192,18 @@ void append_utf8(std::string& out, std::uint32_t c) {
   }
 }
 
+// How many bytes at the end of `bytes` begin a UTF-8 character that has not yet arrived whole.
+std::size_t incomplete_utf8_tail(std::string_view bytes) {
+  const std::size_t longest = std::min<std::size_t>(bytes.size(), 3);
+  for (std::size_t tail = 1; tail <= longest; ++tail) {
+    const auto byte = static_cast<unsigned char>(bytes[bytes.size() - tail]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return length > tail ? tail : 0;
+  }
+  return 0;
+}
+
 std::vector<char*> argv_of(const std::string& program, const std::vector<std::string>& args,
                            std::vector<std::string>& storage) {
   storage.clear();
@@ -241,6 +253,7 @@ struct PtySession::Emulator {
   VTerm* vt = nullptr;
   VTermScreen* screen = nullptr;
   std::string replies;  // what the emulator answers to the program's queries
+  std::string pending;  // bytes read and not yet given to the emulator
 
   Emulator(int rows, int columns) {
     vt = vterm_new(rows, columns);
@@ -360,7 +373,13 @@ void PtySession::read_master() {
     const ssize_t got = read(master_, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
-    vterm_input_write(emulator_->vt, buffer, static_cast<std::size_t>(got));
+    // The emulator shows a character split between two of its inputs as two wrong ones, so a
+    // character still incomplete at the end of a read waits for the rest.
+    std::string& bytes = emulator_->pending;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+    const std::size_t complete = bytes.size() - incomplete_utf8_tail(bytes);
+    vterm_input_write(emulator_->vt, bytes.data(), complete);
+    bytes.erase(0, complete);
   }
   if (!emulator_->replies.empty()) {
     const std::string replies = std::move(emulator_->replies);
