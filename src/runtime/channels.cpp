@@ -13,8 +13,6 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 
 std::uint16_t g_io_result = 0;
-InputChannel g_input{};
-OutputChannel g_output{};
 
 // The process's own descriptors, bound until the console binds itself.
 constexpr int kNoLookahead = -2;
@@ -41,6 +39,10 @@ void nothing() {}
 
 constexpr InputChannel kProcessInput{process_peek, process_take, nothing};
 constexpr OutputChannel kProcessOutput{process_write, nothing, nothing};
+
+// Bound from the first instruction, so that even an end before start-up has channels to close.
+InputChannel g_input = kProcessInput;
+OutputChannel g_output = kProcessOutput;
 
 }  // namespace
 
