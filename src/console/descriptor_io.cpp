@@ -40,37 +40,4 @@ int DescriptorInput::read_byte(int timeout_ms) {
   }
 }
 
-namespace {
-
-// Waits until a non-blocking descriptor takes output again; false when it never will.
-bool wait_writable(int fd) {
-  for (;;) {
-    pollfd wait{fd, POLLOUT, 0};
-    const int ready = ::poll(&wait, 1, -1);
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    return (wait.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
-  }
-}
-
-}  // namespace
-
-void write_all(int fd, std::string_view bytes) {
-  const char* next = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t put = ::write(fd, next, left);
-    if (put > 0) {
-      next += put;
-      left -= static_cast<std::size_t>(put);
-      continue;
-    }
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_writable(fd)) continue;
-    return;
-  }
-}
-
 }  // namespace kestrum::console

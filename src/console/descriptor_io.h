@@ -27,9 +27,4 @@ class DescriptorInput {
   std::size_t length_ = 0;
 };
 
-// Writes all of `bytes`: one write(2) unless the kernel takes less or a signal cuts it short,
-// then the rest. Output to a hung-up or failing descriptor is dropped; the next key read then
-// finds the end of input.
-void write_all(int fd, std::string_view bytes);
-
 }  // namespace kestrum::console

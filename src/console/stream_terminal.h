@@ -4,6 +4,7 @@
 
 #include "console/descriptor_io.h"
 #include "console/terminal.h"
+#include "runtime/runtime.h"
 
 namespace kestrum::console {
 
@@ -19,7 +20,7 @@ class StreamTerminal final : public Terminal {
   ScreenSize size() const override { return kSize; }
   bool has_screen() const override { return false; }
   unsigned char erase_key() const override { return kEraseKey; }
-  void write(std::string_view bytes) override { write_all(kOutputFd, bytes); }
+  void write(std::string_view bytes) override { runtime::write_fully(kOutputFd, bytes); }
   int read_byte(int timeout_ms) override { return input_.read_byte(timeout_ms); }
   // Input from a pipe or a file cannot be flushed; only what was read ahead is dropped.
   void discard_input() override { input_.discard(); }

@@ -6,6 +6,7 @@
 
 #include "console/descriptor_io.h"
 #include "console/terminal.h"
+#include "runtime/runtime.h"
 
 namespace kestrum::console {
 
@@ -29,7 +30,7 @@ class TtyTerminal final : public Terminal {
   ScreenSize size() const override { return size_; }
   bool has_screen() const override { return true; }
   unsigned char erase_key() const override { return erase_key_; }
-  void write(std::string_view bytes) override { write_all(fd_, bytes); }
+  void write(std::string_view bytes) override { runtime::write_fully(fd_, bytes); }
   int read_byte(int timeout_ms) override { return input_.read_byte(timeout_ms); }
   void discard_input() override;
 

@@ -1,6 +1,7 @@
 // Reading keys from and writing the screen to real descriptors (pipes): the outcomes of a key
 // wait, and output that the kernel takes in pieces.
 #include "console/descriptor_io.h"
+#include "runtime/runtime.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -86,10 +87,11 @@ TEST(WriteAll, EverythingArrivesThoughTheKernelTakesItInPieces) {
       received.append(buffer, static_cast<std::size_t>(got));
     }
   });
-  write_all(p.fds[1], sent);
+  const int calls = runtime::write_fully(p.fds[1], sent);
   p.close_write();
   reader.join();
   EXPECT_EQ(received, sent);
+  EXPECT_GT(calls, 1);  // the retries after short writes, apart from the first write
 }
 
 TEST(WriteAll, OutputToAClosedTerminalIsDropped) {
@@ -99,8 +101,8 @@ TEST(WriteAll, OutputToAClosedTerminalIsDropped) {
   ASSERT_EQ(unlockpt(master), 0);
   const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
   ASSERT_GE(slave, 0);
-  close(master);             // hang-up: writes fail with EIO
-  write_all(slave, "lost");  // returns, neither spinning nor failing the process
+  close(master);                        // hang-up: writes fail with EIO
+  runtime::write_fully(slave, "lost");  // returns, neither spinning nor failing the process
   DescriptorInput in;
   in.open(slave);
   EXPECT_EQ(in.read_byte(-1), kReadEnd);
