@@ -16,7 +16,7 @@ run: all
 deps:
 	@tools/install-deps.sh test
 
-check: deps test-release test-asan test-fuzz format-check
+check: deps format-check test-release test-asan test-fuzz
 
 test-release:
 	cmake --preset release >/dev/null

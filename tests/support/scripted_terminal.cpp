@@ -15,10 +15,13 @@ void ScriptedTerminal::type(std::string_view bytes) {
 }
 
 void ScriptedTerminal::type_raw(std::string_view bytes) {
-  for (const char c : bytes) input_.push_back(Byte{static_cast<unsigned char>(c)});
+  for (const char c : bytes)
+    input_.push_back(Byte{static_cast<unsigned char>(c)});
 }
 
-void ScriptedTerminal::write(std::string_view bytes) { writes_.emplace_back(bytes); }
+void ScriptedTerminal::write(std::string_view bytes) {
+  writes_.emplace_back(bytes);
+}
 
 int ScriptedTerminal::read_byte(int timeout_ms) {
   while (position_ < input_.size()) {
@@ -37,7 +40,8 @@ void ScriptedTerminal::discard_input() {
 
 std::string ScriptedTerminal::output() const {
   std::string all;
-  for (const auto& w : writes_) all += w;
+  for (const auto& w : writes_)
+    all += w;
   return all;
 }
 
