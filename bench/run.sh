@@ -30,11 +30,10 @@ PY
 echo
 echo "== Whole process: four answers on standard input, no terminal"
 printf '3\n0\n4\n90\n' >"$work/answers"
-# Every command through the same shell wrapper and the same redirections.
-setsid hyperfine --warmup 50 --runs 1000 --export-json "$work/process.json" \
-  -n kestrum "$kestrum <$work/answers >/dev/null" \
-  -n true "/bin/true <$work/answers >/dev/null" \
-  -n one_line "$one_line <$work/answers >/dev/null" </dev/null
+# Every command through the same wrapper and the same redirections, no shell in between.
+wrap="$build/bench/with_input $work/answers"
+setsid hyperfine -N --warmup 100 --runs 2000 --export-json "$work/process.json" \
+  -n kestrum "$wrap $kestrum" -n true "$wrap /bin/true" -n one_line "$wrap $one_line" </dev/null
 python3 - "$work/process.json" <<'PY'
 import json, sys
 means = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}

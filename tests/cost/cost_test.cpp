@@ -47,7 +47,7 @@ std::string heap_summary(const std::string& program) {
 
 TEST(Cost, NoHeapAllocationOnceMainHasStarted) {
   // Whatever the C++ run-time allocates before main, the empty program allocates too.
-  EXPECT_EQ(heap_summary(KESTRUM_BINARY), heap_summary(EMPTY_PROGRAM));
+  EXPECT_EQ(heap_summary(KESTRUM_DYNAMIC), heap_summary(EMPTY_PROGRAM));
 }
 
 // The payloads of the write(2) calls to descriptor 1, decoded from strace's hex escapes.
