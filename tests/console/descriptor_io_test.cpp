@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -95,12 +96,9 @@ TEST(WriteAll, EverythingArrivesThoughTheKernelTakesItInPieces) {
 }
 
 TEST(WriteAll, OutputToAClosedTerminalIsDropped) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(slave, 0);
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
   close(master);                        // hang-up: writes fail with EIO
   runtime::write_fully(slave, "lost");  // returns, neither spinning nor failing the process
   DescriptorInput in;
