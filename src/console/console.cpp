@@ -110,11 +110,23 @@ void break_signal(int) {
 }
 
 void take_break_key() {
+  break_pending = 0;
   struct sigaction action {};
   action.sa_handler = break_signal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: the signal must end a key wait
   sigaction(SIGINT, &action, nullptr);
+}
+
+// Binds the standard channels to the console on `t`.
+void bind(Terminal& t) {
+  terminal = &t;
+  screen.reset(t.size(), t.has_screen());
+  decoder.reset(t.has_screen(), t.erase_key());
+  editor.reset();
+  output_count = 0;
+  runtime::bind_input({peek_input, take_input, close_input});
+  runtime::bind_output({write_output, flush, flush});
 }
 
 }  // namespace
@@ -132,25 +144,20 @@ void clear_screen() {
 }
 
 void start(Terminal& t) {
-  terminal = &t;
-  screen.reset(t.size(), t.has_screen());
-  decoder.reset(t.has_screen(), t.erase_key());
-  editor.reset();
-  output_count = 0;
-  break_pending = 0;
   take_break_key();
-  runtime::bind_input({peek_input, take_input, close_input});
-  runtime::bind_output({write_output, flush, flush});
+  bind(t);
 }
 
 void start() {
+  // The break key is ours before raw mode hands Ctrl-C to this program alone.
+  take_break_key();
   const int fd = runtime::terminal_fd();
   if (fd >= 0) {
     tty_terminal.open(fd);
-    start(tty_terminal);
+    bind(tty_terminal);
   } else {
     stream_terminal.open();
-    start(stream_terminal);
+    bind(stream_terminal);
   }
 }
 

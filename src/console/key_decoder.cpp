@@ -88,7 +88,12 @@ void KeyDecoder::feed(int input) {
       return;
     case State::kEscape:
     case State::kEscapeAlt:
-      if (input == kCsiIntroducer) {
+      if (!has_screen_ && state_ == State::kEscape && (input == '\n' || input == '\r')) {
+        // In a file or a pipe a line end always ends the line: the Esc before it stood alone.
+        push(kEsc);
+        state_ = State::kGround;
+        ground(input);
+      } else if (input == kCsiIntroducer) {
         state_ = State::kCsiStart;
       } else if (input == kSs3Introducer) {
         state_ = State::kSs3;

@@ -14,14 +14,21 @@
 namespace kestrum::runtime {
 namespace {
 
-// Every signal whose disposition the program changes, the console's SIGINT among them.
-constexpr int kRecordedSignals[] = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP, SIGFPE, SIGTSTP,
-                                    SIGCONT, SIGSEGV, SIGBUS,  SIGILL, SIGABRT};
-constexpr std::size_t kRecordedCount = std::size(kRecordedSignals);
 // The operating system's interrupt requests: a flag, acted on where the break key is.
 constexpr int kInterruptSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
-// Faults that end the process by the signal itself, after the terminal has been put back.
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGABRT};
+// Signals that end the process by themselves: the terminal's settings go back first, then the
+// signal takes its course.
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS,    SIGILL,  SIGABRT, SIGTRAP,
+                                 SIGSYS,  SIGUSR1,   SIGUSR2, SIGALRM, SIGXCPU,
+                                 SIGXFSZ, SIGVTALRM, SIGPROF, SIGPWR,  SIGSTKFLT};
+// Every signal whose disposition the program changes, the console's SIGINT among them. SIGPIPE
+// is ignored during the run: output to a reader that has gone is dropped, and the run still
+// ends with one of its own statuses.
+constexpr int kRecordedSignals[] = {SIGINT,  SIGQUIT,   SIGTERM, SIGHUP,  SIGFPE,   SIGTSTP,
+                                    SIGCONT, SIGPIPE,   SIGSEGV, SIGBUS,  SIGILL,   SIGABRT,
+                                    SIGTRAP, SIGSYS,    SIGUSR1, SIGUSR2, SIGALRM,  SIGXCPU,
+                                    SIGXFSZ, SIGVTALRM, SIGPROF, SIGPWR,  SIGSTKFLT};
+constexpr std::size_t kRecordedCount = std::size(kRecordedSignals);
 
 constexpr char kTerminalPath[] = "/dev/tty";
 constexpr char kNullPath[] = "/dev/null";
@@ -55,9 +62,19 @@ void on_interrupt(int) {
   wake();
 }
 
+void on_fatal(int signal_number) {
+  detail::restore_system_handling();
+  raise(signal_number);  // with the recorded disposition back in force
+}
+
 // A processor divide fault: no division of this program can raise one, so it has a single
-// location of its own.
-void on_divide_fault(int) {
+// location of its own. The same signal sent by a process is no fault of ours and ends the run
+// as it would have without us.
+void on_divide_fault(int signal_number, siginfo_t* info, void*) {
+  if (info != nullptr && info->si_code <= 0) {
+    on_fatal(signal_number);
+    return;
+  }
   raise_error(Error::kDivisionByZero, location_of(std::source_location::current()));
 }
 
@@ -85,11 +102,6 @@ void on_continue(int) {
   if (g_run_settings_active) apply_settings(g_run_settings);
   wake();
   errno = saved_errno;
-}
-
-void on_fatal(int signal_number) {
-  detail::restore_system_handling();
-  raise(signal_number);  // with the recorded disposition back in force
 }
 
 }  // namespace
@@ -128,7 +140,12 @@ void take_over_signals() {
     install(signal_number, on_interrupt);
   for (const int signal_number : kFatalSignals)
     install(signal_number, on_fatal);
-  install(SIGFPE, on_divide_fault);
+  struct sigaction divide_fault {};
+  divide_fault.sa_sigaction = on_divide_fault;
+  sigemptyset(&divide_fault.sa_mask);
+  divide_fault.sa_flags = SA_SIGINFO;
+  sigaction(SIGFPE, &divide_fault, nullptr);
+  install(SIGPIPE, SIG_IGN);
   install(SIGTSTP, on_stop);
   install(SIGCONT, on_continue);
 }

@@ -1,5 +1,6 @@
 // The one termination path. Every end comes here: the normal end, a run-time error, the break
 // key and the interrupt requests.
+#include <signal.h>
 #include <unistd.h>
 
 #include "runtime/error_line.h"
@@ -22,6 +23,13 @@ Location g_location{};
   detail::close_channels();
   detail::restore_system_handling();
   if (g_has_location) {
+    // SIGPIPE has its recorded disposition back; held off here, an output whose reader has
+    // gone cannot turn the error's status into a signal's. The process ends before it would
+    // be delivered.
+    sigset_t pipe_only;
+    sigemptyset(&pipe_only);
+    sigaddset(&pipe_only, SIGPIPE);
+    sigprocmask(SIG_BLOCK, &pipe_only, nullptr);
     write_fully(STDOUT_FILENO, format_error_line(g_exit_code, g_location).view());
   }
   _exit(g_exit_code & 0xFF);

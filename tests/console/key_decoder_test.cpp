@@ -110,6 +110,9 @@ const Case kStreamCases[] = {
      std::string("\x1b[Aa\x1b") + P + "b\n",
      {'a', 13, kEnd}},
     {"an Esc with nothing after it", "ab\x1b", {'a', 'b', 27, 13, kEnd}},
+    {"an Esc at the end of a line leaves the line end",
+     "3\x1b\n7\x1b\r\n",
+     {'3', 27, 13, '7', 27, 13, kEnd}},
     {"UTF-8 as on a terminal", "\u00E9\n", {130, 13, kEnd}},
 };
 

@@ -126,6 +126,21 @@ TEST(Endings, TerminalClosedUnderTheProgram) {
   EXPECT_EQ(session.standard_error(), "");
 }
 
+// A signal from outside that ends a process by itself: it still does, with the settings back.
+class FatalSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(FatalSignal, EndsTheRunWithTheSettingsBack) {
+  PtySession session(kProgram);
+  wait_for_run_mode(session);
+  session.send_signal(GetParam());
+  const ExitResult result = session.wait_for_exit();
+  ASSERT_TRUE(result.ended);
+  EXPECT_EQ(result.signal, GetParam());
+  expect_settings_restored(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, FatalSignal, ::testing::Values(SIGUSR1, SIGALRM, SIGXCPU));
+
 // A fault that the program does not handle: the process dies of it, and the settings are back.
 class InternalFault : public ::testing::TestWithParam<const char*> {};
 

@@ -81,13 +81,48 @@ TEST(Termination, InterruptRequestHaltsWithBreakStatusWhereActedOn) {
   EXPECT_EQ(result.output, "");
 }
 
+// A real processor fault: integer division by zero, out of the compiler's sight.
+[[maybe_unused]] void divide_by_zero() {
+#if defined(__x86_64__)
+  asm volatile("xorl %%ecx, %%ecx\n\tmovl $1, %%eax\n\tcltd\n\tidivl %%ecx" ::
+                   : "eax", "ecx", "edx");
+#endif
+}
+
 TEST(Termination, DivideFaultIsRunTimeError200) {
+#if !defined(__x86_64__)
+  GTEST_SKIP() << "the fault is raised with an x86-64 instruction";
+#endif
+  const auto result = run_in_child([] {
+    start();
+    divide_by_zero();
+  });
+  EXPECT_EQ(result.exit_status, 200);
+  EXPECT_EQ(result.output.substr(0, 18), "Runtime error 200 ");
+}
+
+TEST(Termination, SignalsSentFromOutsideAreNoDivideFault) {
   const auto result = run_in_child([] {
     start();
     raise(SIGFPE);
   });
-  EXPECT_EQ(result.exit_status, 200);
-  EXPECT_EQ(result.output.substr(0, 18), "Runtime error 200 ");
+  EXPECT_EQ(result.signal, SIGFPE);
+  EXPECT_EQ(result.output, "");
+}
+
+TEST(Termination, ClosedOutputKeepsTheErrorStatus) {
+  // The error line's reader has gone: the status is still the error's, not SIGPIPE's.
+  const auto result = run_in_child([] {
+    int fds[2];
+    if (pipe(fds) != 0) _exit(10);
+    close(fds[0]);
+    dup2(fds[1], STDOUT_FILENO);
+    start();
+    write_text("lost");
+    raise_error(Error::kInvalidNumber, kSomewhere);
+  });
+  EXPECT_EQ(result.exit_status, 106);
+  EXPECT_EQ(result.signal, 0);
 }
 
 TEST(StartUp, ClosedStandardDescriptorsAreOpenedOnDevNull) {
