@@ -1,7 +1,7 @@
 // Conversions between the real and 32-bit whole numbers.
-#include <bit>
 #include <cstdint>
 
+#include "real/encoding.h"
 #include "real/real.h"
 #include "runtime/runtime.h"
 
@@ -36,14 +36,9 @@ std::int32_t to_whole(Real a, Rounding rounding, Where where) {
 
 }  // namespace
 
+// Every 32-bit whole number is a double with at most 32 significant bits: exactly a real.
 Real from_whole(std::int32_t value) {
-  if (value == 0) return Real{};
-  const std::uint64_t magnitude =
-      value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(static_cast<std::int64_t>(value))
-                : static_cast<std::uint64_t>(value);
-  const auto bits =
-      static_cast<int>(std::bit_width(magnitude));  // at most 32, so the shift below is exact
-  return Real::from_parts(value < 0, bits, magnitude << (Real::kSignificandBits - bits));
+  return detail::Encoding::from_bits(detail::bits_of(static_cast<double>(value)));
 }
 
 std::int32_t round(Real a, Where where) {

@@ -1,7 +1,7 @@
-// Division: a 42-or-43-bit quotient of the significands with its remainder as the sticky bit,
-// rounded once.
+// Division: the hardware quotient of the two doubles, rounded once to 40 bits.
 #include <cstdint>
 
+#include "real/encoding.h"
 #include "real/real.h"
 #include "real/round_pack.h"
 #include "runtime/runtime.h"
@@ -10,37 +10,33 @@ namespace kestrum::real {
 
 namespace {
 
-// The dividend's significand scaled by 2^42 puts the quotient in (2^41, 2^43): two bits or more
-// beyond the 40 kept, with the remainder for the sticky bit.
-constexpr int kQuotientShift = 42;
-constexpr double kQuotientScale = 0x1p42;
-constexpr int kWideBits = 64;
+using detail::u128;
+
+constexpr int kQuotientShift = detail::Encoding::kFieldShift;  // 52
+
+// The side of the exact quotient relative to the hardware's, `magnitude`, which lies on a
+// midpoint, found without division: sa / sb against the hardware significand h * 2^-52 (for
+// sa >= sb, quotient in [1, 2)) or h * 2^-53 (quotient in (1/2, 1)), both in one binade since a
+// midpoint is no power of two. Cross-multiplied, both sides stay below 2^94.
+[[gnu::cold, gnu::noinline]] std::int64_t quotient_side(Real a, Real b, std::uint64_t magnitude) {
+  const std::uint64_t dividend = a.significand();
+  const std::uint64_t divisor = b.significand();
+  const u128 exact = u128{dividend} << (kQuotientShift + (dividend < divisor ? 1 : 0));
+  const u128 hardware = u128{detail::binary64_significand(magnitude)} * divisor;
+  return (exact > hardware) - (exact < hardware);
+}
 
 }  // namespace
 
+// Every quotient of two reals lies within the normal doubles (or is zero); the hardware rounds it
+// once to 53 bits, and the one rounding to 40 needs the exact quotient only on a midpoint.
 Real div(Real a, Real b, Where where) {
   if (b.is_zero()) [[unlikely]] {
     runtime::raise_error(runtime::Error::kDivisionByZero, runtime::location_of(where));
   }
-  if (a.is_zero()) return Real{};
-  const std::uint64_t dividend = a.significand();
-  const std::uint64_t divisor = b.significand();
-  // The hardware quotient of the two exact significands is a first guess: correctly rounded, it
-  // is floor(dividend * 2^42 / divisor) or one above it (when it rounds up to that integer). The
-  // remainder, exact in 64-bit wrap-around because it is below 2^41 in magnitude, decides. This
-  // is much faster than a 128-by-64-bit integer division.
-  auto quotient = static_cast<std::uint64_t>(static_cast<double>(dividend) /
-                                             static_cast<double>(divisor) * kQuotientScale);
-  auto remainder = static_cast<std::int64_t>((dividend << kQuotientShift) - quotient * divisor);
-  if (remainder < 0) {
-    --quotient;
-    remainder += static_cast<std::int64_t>(divisor);
-  }
-  const std::uint64_t wide = quotient | static_cast<std::uint64_t>(remainder != 0);
-  // (sa / sb) * 2^(ea - eb) = quotient * 2^(ea - eb - 42) = wide * 2^(exponent - 64)
-  return detail::normalize_round_pack(a.negative() != b.negative(),
-                                      a.exponent() - b.exponent() - kQuotientShift + kWideBits,
-                                      wide, where);
+  return detail::round_hardware(
+      detail::to_double(a) / detail::to_double(b),
+      [a, b](std::uint64_t magnitude) { return quotient_side(a, b, magnitude); }, where);
 }
 
 }  // namespace kestrum::real

@@ -9,6 +9,10 @@
 
 namespace kestrum::real {
 
+namespace detail {
+struct Encoding;  // the operations' access to the stored bits (real/round_pack.h)
+}
+
 class Real {
  public:
   static constexpr int kSignificandBits = 40;
@@ -23,29 +27,45 @@ class Real {
   // A normalised real from its parts; significand in [kHiddenBit, kSignificandMax] and exponent
   // in [kMinExponent, kMaxExponent], or significand 0 for zero (sign and exponent then ignored).
   static constexpr Real from_parts(bool negative, int exponent, std::uint64_t significand) {
-    Real r;
-    if (significand != 0) {
-      r.negative_ = negative;
-      r.exponent_ = static_cast<std::int16_t>(exponent);
-      r.significand_ = significand;
-    }
-    return r;
+    if (significand == 0) return Real{};
+    // The leading bit of the significand lands on the lowest bit of the exponent field and
+    // adds the one that the field is short of.
+    return Real((negative ? kSignBit : 0) |
+                ((static_cast<std::uint64_t>(exponent + kFieldBias - 1) << kFieldShift) +
+                 (significand << kPadBits)));
   }
 
-  constexpr bool is_zero() const { return significand_ == 0; }
-  constexpr bool negative() const { return negative_; }
-  constexpr int exponent() const { return exponent_; }
-  constexpr std::uint64_t significand() const { return significand_; }
+  constexpr bool is_zero() const { return bits_ == 0; }
+  constexpr bool negative() const { return (bits_ & kSignBit) != 0; }
+  constexpr int exponent() const {
+    return is_zero() ? 0 : static_cast<int>((bits_ >> kFieldShift) & kFieldMask) - kFieldBias;
+  }
+  constexpr std::uint64_t significand() const {
+    return is_zero() ? 0 : ((bits_ & kFractionMask) >> kPadBits) | kHiddenBit;
+  }
 
-  constexpr Real operator-() const { return from_parts(!negative_, exponent_, significand_); }
-  constexpr Real abs() const { return from_parts(false, exponent_, significand_); }
+  constexpr Real operator-() const { return is_zero() ? Real{} : Real(bits_ ^ kSignBit); }
+  constexpr Real abs() const { return Real(bits_ & ~kSignBit); }
 
   friend constexpr bool operator==(const Real&, const Real&) = default;
 
  private:
-  std::uint64_t significand_ = 0;
-  std::int16_t exponent_ = 0;
-  bool negative_ = false;
+  friend struct detail::Encoding;
+
+  // The stored bits are the IEEE binary64 encoding of the value, so that the hardware double
+  // can work on a real as it is, magnitudes order as integers and a real fills one register:
+  // sign in bit 63, exponent + kFieldBias in bits 62..52, the significand below its leading bit
+  // in bits 51..13 and zeros in the 13 bits below. Zero is all zeros: one zero, unsigned.
+  static constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
+  static constexpr int kFieldShift = 52;
+  static constexpr std::uint64_t kFieldMask = 0x7FF;
+  static constexpr int kFieldBias = 1022;  // 2^(e-1) <= |x| < 2^e is binary64 exponent e - 1
+  static constexpr int kPadBits = kFieldShift - (kSignificandBits - 1);
+  static constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << kFieldShift) - 1;
+
+  explicit constexpr Real(std::uint64_t bits) : bits_(bits) {}
+
+  std::uint64_t bits_ = 0;
 };
 
 using Where = std::source_location;

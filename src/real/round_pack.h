@@ -4,59 +4,80 @@
 #include <bit>
 #include <cstdint>
 
+#include "real/encoding.h"
 #include "real/real.h"
 
 namespace kestrum::real::detail {
 
-__extension__ typedef unsigned __int128 u128;
-__extension__ typedef __int128 i128;
-
-// The bits below the 40 kept ones when a wide significand has its leading bit at bit 63.
-inline constexpr int kDroppedBits = 64 - Real::kSignificandBits;
+// The 13 bits of a binary64 significand below the 40 kept: the guard bit (the half) and 12
+// sticky bits below it.
+inline constexpr int kDroppedBits = Encoding::kPadBits;
 inline constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << kDroppedBits) - 1;
 inline constexpr std::uint64_t kDroppedHalf = std::uint64_t{1} << (kDroppedBits - 1);
+
+// The binary64 magnitudes 2^-128, the smallest real, and 2^127, the first beyond the largest.
+inline constexpr std::uint64_t kSmallestMagnitude =
+    Encoding::bits(Real::from_parts(false, Real::kMinExponent, Real::kHiddenBit));
+inline constexpr std::uint64_t kOverflowMagnitude =
+    static_cast<std::uint64_t>(Real::kMaxExponent + 1 + Encoding::kFieldBias)
+    << Encoding::kFieldShift;
 
 // Raises run-time error 205 at the caller's place.
 [[noreturn, gnu::cold]] void raise_overflow(Where where);
 
-// Shifts right by `count`, keeping in bit 0 whether any one bit was shifted out ("jamming"), so
-// that rounding later still sees an inexact value as inexact. Needs value < 2^63.
-constexpr std::uint64_t shift_right_jam(std::uint64_t value, int count) {
-  const int n = count < 63 ? count : 63;  // every bit of a value below 2^63 is gone at 63
-  const std::uint64_t lost = value & ((std::uint64_t{1} << n) - 1);
-  return (value >> n) | static_cast<std::uint64_t>(lost != 0);
-}
-
-// Rounds the value wide * 2^(exponent - 64) to 40 bits, nearest, ties to even, and packs it.
-// `wide` has its leading bit at bit 63; bit 0 is set when the exact value has more bits below
-// (any value between two consecutive wide significands rounds the same way as the odd one).
-// A rounded magnitude of 2^127 or more raises 205; one below 2^-128 becomes zero.
-inline Real round_pack(bool negative, int exponent, std::uint64_t wide, Where where) {
-  std::uint64_t significand = wide >> kDroppedBits;
-  // Up when the rest is above the half, or at the half with an odd significand: adding just
-  // under a half plus the low bit carries out of the dropped bits exactly then.
-  significand += ((wide & kDroppedMask) + (kDroppedHalf - 1) + (significand & 1)) >> kDroppedBits;
-  // Rounding all ones up carries into the next binade: 2^40 becomes 2^39 one exponent higher.
-  const std::uint64_t carry = significand >> Real::kSignificandBits;
-  significand -= carry << (Real::kSignificandBits - 1);
-  exponent += static_cast<int>(carry);
+// Rounds `magnitude`, the binary64 bits of a value of at most 2^1023 without its sign, to 40
+// bits, nearest, ties to even, and gives it `sign` (0 or the sign bit). The lowest bit is set
+// when the exact value has more bits below; then the exact value need only lie strictly between
+// magnitude - 1 and magnitude + 1, where no rounding boundary lies. A rounded magnitude of 2^127
+// or more raises 205; one below 2^-128 (zero included) becomes zero.
+inline Real round_pack(std::uint64_t sign, std::uint64_t magnitude, Where where) {
+  // Up when the rest is above the half, or at the half with an odd kept part: adding just under
+  // a half plus the lowest kept bit carries out of the dropped bits exactly then. The carry runs
+  // on into the exponent field, so all ones round up to the next power of two by themselves.
+  const std::uint64_t odd = (magnitude >> kDroppedBits) & 1;
+  const std::uint64_t rounded = (magnitude + (kDroppedHalf - 1) + odd) & ~kDroppedMask;
   // One test for both ends of the range keeps the common path to a single predicted branch.
-  if (static_cast<unsigned>(exponent - Real::kMinExponent) >
-      static_cast<unsigned>(Real::kMaxExponent - Real::kMinExponent)) [[unlikely]] {
-    if (exponent > Real::kMaxExponent) raise_overflow(where);
+  if (rounded - kSmallestMagnitude >= kOverflowMagnitude - kSmallestMagnitude) [[unlikely]] {
+    if (rounded >= kOverflowMagnitude) raise_overflow(where);
     return Real{};
   }
-  if (significand == 0) __builtin_unreachable();  // at least 2^39: spares from_parts its test
-  return Real::from_parts(negative, exponent, significand);
+  return Encoding::from_bits(sign | rounded);
 }
 
-// As round_pack, for a non-zero `wide` whose leading bit may lie below bit 63. The shift moves
-// the jammed bit 0 up with it, which is harmless while it stays below the rounding half (a shift
-// of at most 22 places): the jammed value is still odd and no rounding boundary lies between it
-// and the exact value.
+// Rounds `result`, the hardware's double of an exact result of at most 2^256 in magnitude. The
+// hardware rounded to 53 bits, and every real and every midpoint between two neighbouring reals
+// has at most 41, so `result` lies on the same side of each midpoint as the exact value does, or
+// on the midpoint itself. Only there does it not decide; then side(magnitude) tells whether the
+// exact magnitude lies above (+1), on (0) or below (-1) it, and a step of one in the last bit
+// stands for the exact value (a midpoint is no power of two: the step stays in the binade).
+template <typename Side>
+inline Real round_hardware(double result, Side side, Where where) {
+  const std::uint64_t bits = bits_of(result);
+  const std::uint64_t sign = bits & Encoding::kSignBit;
+  std::uint64_t magnitude = bits ^ sign;
+  if ((magnitude & kDroppedMask) == kDroppedHalf) [[unlikely]] {
+    magnitude += static_cast<std::uint64_t>(std::int64_t{side(magnitude)});
+  }
+  return round_pack(sign, magnitude, where);
+}
+
+// Rounds the value wide * 2^(exponent - 64), with exponent above -1000 and `wide` non-zero with
+// bit 0 set when the exact value has more bits below. The normalising shift moves that bit up
+// with it, which is harmless while it stays below the half (a shift of at most 22 places): the
+// jammed value is still odd and no rounding boundary lies between it and the exact value. The
+// top 53 bits then form the binary64 significand, the 11 below jammed into its lowest bit.
 inline Real normalize_round_pack(bool negative, int exponent, std::uint64_t wide, Where where) {
+  constexpr int kBelowBinary64 = 64 - (Encoding::kFieldShift + 1);
+  constexpr std::uint64_t kBelowMask = (std::uint64_t{1} << kBelowBinary64) - 1;
   const int shift = std::countl_zero(wide);
-  return round_pack(negative, exponent - shift, wide << shift, where);
+  wide <<= shift;
+  // The leading bit of wide lands on the lowest bit of the exponent field and adds its one.
+  const std::uint64_t magnitude =
+      ((static_cast<std::uint64_t>(exponent - shift + Encoding::kFieldBias - 1)
+        << Encoding::kFieldShift) +
+       (wide >> kBelowBinary64)) |
+      static_cast<std::uint64_t>((wide & kBelowMask) != 0);
+  return round_pack(negative ? Encoding::kSignBit : 0, magnitude, where);
 }
 
 }  // namespace kestrum::real::detail

@@ -1,8 +1,9 @@
-// Square root: the integer square root of the significand scaled to 84 or 85 bits, its
-// remainder as the sticky bit, rounded once.
-#include <cmath>
+// Square root: the hardware square root of the double, rounded once to 40 bits.
+#include <emmintrin.h>
+
 #include <cstdint>
 
+#include "real/encoding.h"
 #include "real/real.h"
 #include "real/round_pack.h"
 #include "runtime/runtime.h"
@@ -11,39 +12,40 @@ namespace kestrum::real {
 
 namespace {
 
-// Scaling the significand by 2^44 or 2^45 (whichever makes the exponent even) gives a root of
-// 42 or 43 bits: two or more bits beyond the 40 kept, with the remainder for the sticky bit.
-constexpr int kRadicandShift = 44;
-constexpr double kRadicandScale[2] = {0x1p44, 0x1p45};
-constexpr int kWideBits = 64;
+using detail::u128;
+
+constexpr int kRootBits = Real::kSignificandBits + 1;  // a midpoint's significant bits
+constexpr int kRootDrop = detail::Encoding::kFieldShift + 1 - kRootBits;
+constexpr int kRadicandShift = 2 * kRootBits - Real::kSignificandBits;  // 42
+
+// The side of the exact root relative to the hardware's, `magnitude`, which lies on a midpoint
+// r = m * 2^(e - 41) with m of 41 bits: a = s * 2^(ea - 40) against r^2 = m^2 * 2^(2e - 82).
+// The root of a in [2^(ea-1), 2^ea) has e = ea / 2 for even ea and (ea + 1) / 2 for odd, which
+// puts the comparison at s * 2^42 or s * 2^41 against m^2. No real's root is a midpoint (its
+// square would have 81 significant bits), so the side is never 0.
+[[gnu::cold, gnu::noinline]] std::int64_t root_side(Real a, std::uint64_t magnitude) {
+  const std::uint64_t m = detail::binary64_significand(magnitude) >> kRootDrop;
+  const u128 square = u128{m} * m;
+  const u128 radicand = u128{a.significand()} << (kRadicandShift - (a.exponent() & 1));
+  return (radicand > square) - (radicand < square);
+}
+
+// The hardware square root, without the library's error handling for negative arguments.
+double hardware_sqrt(double x) {
+  return _mm_cvtsd_f64(_mm_sqrt_pd(_mm_set_sd(x)));
+}
 
 }  // namespace
 
+// Every root of a real lies within the normal doubles (or is zero); the hardware rounds it once
+// to 53 bits, and the one rounding to 40 needs the exact root only on a midpoint.
 Real sqrt(Real a, Where where) {
-  if (a.is_zero()) return Real{};
   if (a.negative()) [[unlikely]] {
     runtime::raise_error(runtime::Error::kInvalidOperation, runtime::location_of(where));
   }
-  // a = significand * 2^unit with unit = exponent - 40; the radicand significand * 2^shift
-  // has unit - shift even, so sqrt(a) = sqrt(radicand) * 2^((unit - shift) / 2).
-  const int unit = a.exponent() - Real::kSignificandBits;
-  const int shift = kRadicandShift + (unit & 1);
-  const std::uint64_t significand = a.significand();
-
-  // The hardware square root of the exactly representable radicand is a first guess: correctly
-  // rounded, it is floor(sqrt(radicand)) or one above it (when it rounds up to that integer).
-  // The remainder, exact in 64-bit wrap-around because it is below 2^45 in magnitude, decides.
-  const double radicand = static_cast<double>(significand) * kRadicandScale[unit & 1];
-  auto root = static_cast<std::uint64_t>(std::sqrt(radicand));
-  auto remainder =
-      static_cast<std::int64_t>((significand << shift) - root * root);  // radicand mod 2^64
-  if (remainder < 0) {
-    --root;
-    remainder += static_cast<std::int64_t>(2 * root + 1);
-  }
-  const std::uint64_t wide = root | static_cast<std::uint64_t>(remainder != 0);
-  // root * 2^((unit - shift) / 2) = wide * 2^(exponent - 64) with exponent = that + 64
-  return detail::normalize_round_pack(false, (unit - shift) / 2 + kWideBits, wide, where);
+  return detail::round_hardware(
+      hardware_sqrt(detail::to_double(a)),
+      [a](std::uint64_t magnitude) { return root_side(a, magnitude); }, where);
 }
 
 }  // namespace kestrum::real

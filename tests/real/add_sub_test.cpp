@@ -82,5 +82,23 @@ TEST(AddSub, RandomOperandsMatchReference) {
             kCount / 100);
 }
 
+// The double sum alone decides the rounding except halfway between two reals, where the exact
+// sum may lie on either side.
+TEST(AddSub, DoubleSumsOnAMidpointMatchReference) {
+  constexpr int kWanted = 300;
+  for (const bool subtract : {false, true}) {
+    const MidpointSides sides =
+        subtract ? sweep_midpoints(
+                       "sub", sub, mpfr_sub, [](double x, double y) { return x - y; }, 0x5b2,
+                       kWanted, add_operands)
+                 : sweep_midpoints(
+                       "add", add, mpfr_add, [](double x, double y) { return x + y; }, 0xadd2,
+                       kWanted, add_operands);
+    EXPECT_GT(sides.above, 0);
+    EXPECT_GT(sides.on, 0);
+    EXPECT_GT(sides.below, 0);
+  }
+}
+
 }  // namespace
 }  // namespace kestrum::testing

@@ -79,5 +79,15 @@ TEST(Div, RandomOperandsMatchReference) {
   EXPECT_LT(sweep_against_reference("div", div, mpfr_div, 0xd1f, kCount, div_operands), kCount / 2);
 }
 
+// The double quotient alone decides the rounding except halfway between two reals, where the
+// exact quotient may lie on either side (never on it: a midpoint times a 40-bit divisor has
+// more than 40 significant bits).
+TEST(Div, DoubleQuotientsOnAMidpointMatchReference) {
+  const MidpointSides sides = sweep_midpoints(
+      "div", div, mpfr_div, [](double x, double y) { return x / y; }, 0xd20, 300, div_operands);
+  EXPECT_GT(sides.above, 0);
+  EXPECT_GT(sides.below, 0);
+}
+
 }  // namespace
 }  // namespace kestrum::testing

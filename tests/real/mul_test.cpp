@@ -69,5 +69,15 @@ TEST(Mul, RandomOperandsMatchReference) {
   EXPECT_LT(sweep_against_reference("mul", mul, mpfr_mul, 0x3a1, kCount, mul_operands), kCount / 2);
 }
 
+// The double product alone decides the rounding except halfway between two reals, where the
+// exact product may lie on either side.
+TEST(Mul, DoubleProductsOnAMidpointMatchReference) {
+  const MidpointSides sides = sweep_midpoints(
+      "mul", mul, mpfr_mul, [](double x, double y) { return x * y; }, 0x3a2, 3000, mul_operands);
+  EXPECT_GT(sides.above, 0);
+  EXPECT_GT(sides.on, 0);
+  EXPECT_GT(sides.below, 0);
+}
+
 }  // namespace
 }  // namespace kestrum::testing

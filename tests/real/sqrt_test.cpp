@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "binary_checks.h"
 #include "guard.h"
 #include "mpfr_reference.h"
 #include "real/real.h"
@@ -65,6 +68,31 @@ TEST(Sqrt, RandomOperandsMatchReference) {
       return;
     }
   }
+}
+
+// The double root alone decides the rounding except halfway between two reals, where the exact
+// root lies on either side (never on it: the square of a midpoint has 81 significant bits).
+TEST(Sqrt, DoubleRootsOnAMidpointMatchReference) {
+  constexpr int kWanted = 300;
+  constexpr long kDraws = kWanted * 100'000L;
+  constexpr mpfr_prec_t kExactPrecision = 128;  // the square of a 53-bit double, exactly
+  RealSampler sample(0x5a8);
+  int above = 0;
+  int below = 0;
+  for (long draw = 0; above + below < kWanted && draw < kDraws; ++draw) {
+    const Real a = sample.positive();
+    const double root = std::sqrt(to_double(a));
+    if (!on_midpoint(root)) continue;
+    ASSERT_EQ(describe(sqrt(a)), describe(reference(mpfr_sqrt, a).value));
+    Mpfr square(kExactPrecision);
+    mpfr_set_d(square.get(), root, MPFR_RNDN);
+    mpfr_sqr(square.get(), square.get(), MPFR_RNDN);
+    const Mpfr radicand(a, kExactPrecision);
+    (mpfr_cmp(radicand.get(), square.get()) > 0 ? above : below) += 1;
+  }
+  EXPECT_EQ(above + below, kWanted);
+  EXPECT_GT(above, 0);
+  EXPECT_GT(below, 0);
 }
 
 }  // namespace
