@@ -25,23 +25,25 @@ inline constexpr std::uint64_t kOverflowMagnitude =
 // Raises run-time error 205 at the caller's place.
 [[noreturn, gnu::cold]] void raise_overflow(Where where);
 
-// Rounds `magnitude`, the binary64 bits of a value of at most 2^1023 without its sign, to 40
-// bits, nearest, ties to even, and gives it `sign` (0 or the sign bit). The lowest bit is set
-// when the exact value has more bits below; then the exact value need only lie strictly between
-// magnitude - 1 and magnitude + 1, where no rounding boundary lies. A rounded magnitude of 2^127
-// or more raises 205; one below 2^-128 (zero included) becomes zero.
-inline Real round_pack(std::uint64_t sign, std::uint64_t magnitude, Where where) {
+// Rounds `bits`, the binary64 encoding of a value of at most 2^1023 in magnitude, to 40 bits,
+// nearest, ties to even. The lowest bit is set when the exact value has more bits below; then
+// the exact value need only lie strictly between the magnitudes one below and one above, where
+// no rounding boundary lies. A rounded magnitude of 2^127 or more raises 205; one below 2^-128
+// (zero included) becomes zero.
+inline Real round_pack(std::uint64_t bits, Where where) {
   // Up when the rest is above the half, or at the half with an odd kept part: adding just under
   // a half plus the lowest kept bit carries out of the dropped bits exactly then. The carry runs
-  // on into the exponent field, so all ones round up to the next power of two by themselves.
-  const std::uint64_t odd = (magnitude >> kDroppedBits) & 1;
-  const std::uint64_t rounded = (magnitude + (kDroppedHalf - 1) + odd) & ~kDroppedMask;
+  // on into the exponent field, so all ones round up to the next power of two by themselves; it
+  // never reaches the sign, which therefore needs no separate handling.
+  const std::uint64_t odd = (bits >> kDroppedBits) & 1;
+  const std::uint64_t rounded = (bits + (kDroppedHalf - 1) + odd) & ~kDroppedMask;
+  const std::uint64_t magnitude = rounded & ~Encoding::kSignBit;
   // One test for both ends of the range keeps the common path to a single predicted branch.
-  if (rounded - kSmallestMagnitude >= kOverflowMagnitude - kSmallestMagnitude) [[unlikely]] {
-    if (rounded >= kOverflowMagnitude) raise_overflow(where);
+  if (magnitude - kSmallestMagnitude >= kOverflowMagnitude - kSmallestMagnitude) [[unlikely]] {
+    if (magnitude >= kOverflowMagnitude) raise_overflow(where);
     return Real{};
   }
-  return Encoding::from_bits(sign | rounded);
+  return Encoding::from_bits(rounded);
 }
 
 // Rounds `result`, the hardware's double of an exact result of at most 2^256 in magnitude. The
@@ -52,13 +54,12 @@ inline Real round_pack(std::uint64_t sign, std::uint64_t magnitude, Where where)
 // stands for the exact value (a midpoint is no power of two: the step stays in the binade).
 template <typename Side>
 inline Real round_hardware(double result, Side side, Where where) {
-  const std::uint64_t bits = bits_of(result);
-  const std::uint64_t sign = bits & Encoding::kSignBit;
-  std::uint64_t magnitude = bits ^ sign;
-  if ((magnitude & kDroppedMask) == kDroppedHalf) [[unlikely]] {
-    magnitude += static_cast<std::uint64_t>(std::int64_t{side(magnitude)});
+  std::uint64_t bits = bits_of(result);
+  if ((bits & kDroppedMask) == kDroppedHalf) [[unlikely]] {
+    // The sign stands apart from the magnitude, so a step of the bits steps the magnitude.
+    bits += static_cast<std::uint64_t>(std::int64_t{side(bits & ~Encoding::kSignBit)});
   }
-  return round_pack(sign, magnitude, where);
+  return round_pack(bits, where);
 }
 
 // Rounds the value wide * 2^(exponent - 64), with exponent above -1000 and `wide` non-zero with
@@ -77,7 +78,7 @@ inline Real normalize_round_pack(bool negative, int exponent, std::uint64_t wide
         << Encoding::kFieldShift) +
        (wide >> kBelowBinary64)) |
       static_cast<std::uint64_t>((wide & kBelowMask) != 0);
-  return round_pack(negative ? Encoding::kSignBit : 0, magnitude, where);
+  return round_pack((negative ? Encoding::kSignBit : 0) | magnitude, where);
 }
 
 }  // namespace kestrum::real::detail
