@@ -103,6 +103,7 @@ TEST(Termination, DivideFaultIsRunTimeError200) {
 
 TEST(Termination, SignalsSentFromOutsideAreNoDivideFault) {
   const auto result = run_in_child([] {
+    signal(SIGFPE, SIG_DFL);  // what is recorded, and so what the signal meets in the end
     start();
     raise(SIGFPE);
   });
