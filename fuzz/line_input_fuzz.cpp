@@ -78,8 +78,7 @@ struct Run {
 
   void send(std::string_view codes) {
     out.clear();
-    for (const char c : codes)
-      screen.put(static_cast<unsigned char>(c), out);
+    screen.put(codes, out);
     check_sent(out.view());
     require(screen.column() < size.columns && screen.row() < size.rows);
   }

@@ -36,8 +36,7 @@ StreamTerminal stream_terminal;
 
 void send_codes(std::string_view codes) {
   outgoing.clear();
-  for (const char c : codes)
-    screen.put(static_cast<unsigned char>(c), outgoing);
+  screen.put(codes, outgoing);
   if (!outgoing.empty()) terminal->write(outgoing.view());
 }
 

@@ -58,6 +58,11 @@ void Screen::put(unsigned char code, TerminalBytes& out) {
   if (has_screen_) out.append(kWrapSequence);
 }
 
+void Screen::put(std::string_view codes, TerminalBytes& out) {
+  for (const char c : codes)
+    put(static_cast<unsigned char>(c), out);
+}
+
 void Screen::clear(TerminalBytes& out) {
   column_ = 0;
   row_ = 0;

@@ -3,6 +3,8 @@
 // copy of the screen's contents, only where the cursor is.
 #pragma once
 
+#include <string_view>
+
 #include <cstdint>
 
 #include "console/terminal.h"
@@ -24,6 +26,8 @@ class Screen {
 
   // Moves the cursor model for one console code and appends what the terminal needs.
   void put(unsigned char code, TerminalBytes& out);
+  // Puts each code of a run in turn.
+  void put(std::string_view codes, TerminalBytes& out);
   // Blanks the screen and homes the cursor.
   void clear(TerminalBytes& out);
 
