@@ -3,9 +3,8 @@
 // copy of the screen's contents, only where the cursor is.
 #pragma once
 
-#include <string_view>
-
 #include <cstdint>
+#include <string_view>
 
 #include "console/terminal.h"
 #include "console/terminal_bytes.h"
