@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/bench
-kestrum=$build/src/kestrum
+kestrum=$build/kestrum
 one_line=$build/bench/one_line
 latency=$build/bench/echo_latency
 work=$(mktemp -d)
