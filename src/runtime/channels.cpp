@@ -10,11 +10,8 @@
 namespace kestrum::runtime {
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
-
 std::uint16_t g_io_result = 0;
 
-// The process's own descriptors, bound until the console binds itself.
 constexpr int kNoLookahead = -2;
 int g_lookahead = kNoLookahead;
 
@@ -37,6 +34,7 @@ void process_write(std::string_view text) {
 }
 void nothing() {}
 
+// The process's own descriptors, bound until the console binds itself.
 constexpr InputChannel kProcessInput{process_peek, process_take, nothing};
 constexpr OutputChannel kProcessOutput{process_write, nothing, nothing};
 
@@ -47,11 +45,6 @@ OutputChannel g_output = kProcessOutput;
 }  // namespace
 
 namespace detail {
-
-void bind_process_channels() {
-  bind_input(kProcessInput);
-  bind_output(kProcessOutput);
-}
 
 void close_channels() {
   g_input.close();

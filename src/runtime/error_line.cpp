@@ -31,8 +31,7 @@ ErrorLine format_error_line(std::uint16_t code, Location where) {
   *out++ = ':';
   out = put_hex4(out, where.offset);
   *out++ = '.';
-  *out++ = '\r';
-  *out = '\n';
+  put(out, kLineEnd);
   return line;
 }
 

@@ -11,8 +11,13 @@ namespace kestrum::runtime {
 
 inline constexpr std::string_view kErrorLinePrefix = "Runtime error ";
 inline constexpr std::string_view kErrorLineAt = " at ";
-inline constexpr std::size_t kErrorLineLength = 31;  // before the line end
-inline constexpr std::size_t kErrorLineBytes = kErrorLineLength + 2;
+inline constexpr std::size_t kCodeDigits = 3;
+inline constexpr std::size_t kGroupDigits = 4;
+// "Runtime error NNN at XXXX:XXXX.", 31 characters before the line end.
+inline constexpr std::size_t kErrorLineLength = kErrorLinePrefix.size() + kCodeDigits +
+                                                kErrorLineAt.size() + kGroupDigits + 1 +
+                                                kGroupDigits + 1;
+inline constexpr std::size_t kErrorLineBytes = kErrorLineLength + kLineEnd.size();
 
 struct ErrorLine {
   char bytes[kErrorLineBytes];

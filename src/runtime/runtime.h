@@ -53,8 +53,8 @@ constexpr Location location_of(const std::source_location& where, unsigned slot 
 // --- Start-up and termination -------------------------------------------------------------
 
 // Opens closed descriptors 0-2 on /dev/null, records the signal dispositions and the terminal's
-// settings, takes over the divide fault and the interrupt requests, and binds the standard
-// channels to the process's descriptors 0 and 1.
+// settings, and takes over the divide fault and the interrupt requests. Until the console binds
+// itself, the standard channels are the process's descriptors 0 and 1.
 void start();
 
 // Both enter the termination path and never return.
@@ -73,6 +73,7 @@ void io_check_at(Location where);
 // --- Standard channels ----------------------------------------------------------------------
 
 inline constexpr int kEndOfInput = -1;
+inline constexpr std::string_view kLineEnd = "\r\n";
 
 struct InputChannel {
   int (*peek)();   // the next character (a new line is read when needed), or kEndOfInput
@@ -110,6 +111,10 @@ int write_fully(int fd, std::string_view bytes);
 // key, through act_on_interrupt(), which halts with kExitBreak.
 bool interrupt_requested();
 void act_on_interrupt();
+
+// Installs a handler without SA_RESTART, so that the signal ends a key wait in progress. A
+// disposition changed this way must be one that start-up records.
+void install_handler(int signal_number, void (*handler)(int));
 
 // A descriptor that becomes readable when a signal of ours arrives, so that a key wait (poll on
 // the terminal and this) ends at once. wake() is async-signal-safe.

@@ -30,6 +30,19 @@ constexpr int kRecordedSignals[] = {SIGINT,  SIGQUIT,   SIGTERM, SIGHUP,  SIGFPE
                                     SIGXFSZ, SIGVTALRM, SIGPROF, SIGPWR,  SIGSTKFLT};
 constexpr std::size_t kRecordedCount = std::size(kRecordedSignals);
 
+template <std::size_t N>
+constexpr bool all_recorded(const int (&signals)[N]) {
+  for (const int wanted : signals) {
+    bool found = false;
+    for (const int recorded : kRecordedSignals)
+      found = found || recorded == wanted;
+    if (!found) return false;
+  }
+  return true;
+}
+static_assert(all_recorded(kInterruptSignals) && all_recorded(kFatalSignals),
+              "every disposition the program changes is put back at the end");
+
 constexpr char kTerminalPath[] = "/dev/tty";
 constexpr char kNullPath[] = "/dev/null";
 
@@ -44,14 +57,6 @@ volatile sig_atomic_t g_run_settings_active = 0;
 volatile sig_atomic_t g_interrupt = 0;
 int g_wake_read = -1;
 int g_wake_write = -1;
-
-void install(int signal_number, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a signal must end a key wait
-  sigaction(signal_number, &action, nullptr);
-}
 
 void apply_settings(const termios& settings) {
   if (g_terminal >= 0) tcsetattr(g_terminal, TCSANOW, &settings);
@@ -82,16 +87,13 @@ void on_divide_fault(int signal_number, siginfo_t* info, void*) {
 void on_stop(int) {
   const int saved_errno = errno;
   apply_settings(g_recorded_settings);
-  struct sigaction default_action {};
-  default_action.sa_handler = SIG_DFL;
-  sigemptyset(&default_action.sa_mask);
-  sigaction(SIGTSTP, &default_action, nullptr);
+  install_handler(SIGTSTP, SIG_DFL);
   sigset_t stop_only;
   sigemptyset(&stop_only);
   sigaddset(&stop_only, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &stop_only, nullptr);
   raise(SIGTSTP);  // stops here until SIGCONT
-  install(SIGTSTP, on_stop);
+  install_handler(SIGTSTP, on_stop);
   if (g_run_settings_active) apply_settings(g_run_settings);
   errno = saved_errno;
 }
@@ -137,17 +139,17 @@ void take_over_signals() {
     g_wake_write = wake_pipe[1];
   }
   for (const int signal_number : kInterruptSignals)
-    install(signal_number, on_interrupt);
+    install_handler(signal_number, on_interrupt);
   for (const int signal_number : kFatalSignals)
-    install(signal_number, on_fatal);
+    install_handler(signal_number, on_fatal);
   struct sigaction divide_fault {};
   divide_fault.sa_sigaction = on_divide_fault;
   sigemptyset(&divide_fault.sa_mask);
   divide_fault.sa_flags = SA_SIGINFO;
   sigaction(SIGFPE, &divide_fault, nullptr);
-  install(SIGPIPE, SIG_IGN);
-  install(SIGTSTP, on_stop);
-  install(SIGCONT, on_continue);
+  install_handler(SIGPIPE, SIG_IGN);
+  install_handler(SIGTSTP, on_stop);
+  install_handler(SIGCONT, on_continue);
 }
 
 void restore_system_handling() {
@@ -160,6 +162,14 @@ void restore_system_handling() {
 }
 
 }  // namespace detail
+
+void install_handler(int signal_number, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a signal must end a key wait
+  sigaction(signal_number, &action, nullptr);
+}
 
 bool interrupt_requested() {
   return g_interrupt != 0;

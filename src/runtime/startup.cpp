@@ -9,7 +9,6 @@ void start() {
   detail::open_missing_standard_descriptors();
   detail::record_system_handling();
   detail::take_over_signals();
-  detail::bind_process_channels();
 }
 
 }  // namespace kestrum::runtime

@@ -10,7 +10,6 @@ void take_over_signals();
 // Async-signal-safe: used by the termination path and by the fatal-signal handler.
 void restore_system_handling();
 
-void bind_process_channels();
 void close_channels();  // standard input first, then standard output
 
 }  // namespace kestrum::runtime::detail

@@ -10,19 +10,12 @@
 namespace kestrum::runtime {
 namespace {
 
-std::uint16_t g_exit_code = 0;
-bool g_has_location = false;
-Location g_location{};
-
 [[noreturn]] void terminate(std::uint16_t code, const Location* where) {
-  g_exit_code = code;
-  g_has_location = where != nullptr;
-  if (where != nullptr) g_location = *where;
   // Closing standard output shows the rest of the console's buffer. A break found then halts,
   // which enters this path again from the start and ends the process from there.
   detail::close_channels();
   detail::restore_system_handling();
-  if (g_has_location) {
+  if (where != nullptr) {
     // SIGPIPE has its recorded disposition back; held off here, an output whose reader has
     // gone cannot turn the error's status into a signal's. The process ends before it would
     // be delivered.
@@ -30,9 +23,9 @@ Location g_location{};
     sigemptyset(&pipe_only);
     sigaddset(&pipe_only, SIGPIPE);
     sigprocmask(SIG_BLOCK, &pipe_only, nullptr);
-    write_fully(STDOUT_FILENO, format_error_line(g_exit_code, g_location).view());
+    write_fully(STDOUT_FILENO, format_error_line(code, *where).view());
   }
-  _exit(g_exit_code & 0xFF);
+  _exit(code & 0xFF);
 }
 
 }  // namespace
