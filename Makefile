@@ -16,7 +16,13 @@ run: all
 deps:
 	@tools/install-deps.sh test
 
-check: deps format-check test-release test-asan test-fuzz
+# In this order even under make -j: the packages first, then the cheap check, then the builds.
+check:
+	$(MAKE) deps
+	$(MAKE) format-check
+	$(MAKE) test-release
+	$(MAKE) test-asan
+	$(MAKE) test-fuzz
 
 test-release:
 	cmake --preset release >/dev/null

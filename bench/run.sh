@@ -50,8 +50,8 @@ echo "kestrum $k, true $t, one_line $o; kestrum / true = $(ratio "$k" "$t") (tar
 echo
 echo "== write(2) calls of a scripted run"
 setsid strace -f -qq -e trace=write -o "$work/writes" "$kestrum" <"$work/answers" >/dev/null
-echo "$(grep -c '^[0-9]* *write(' "$work/writes" || true) writes for 4 prompts, 4 echoed answers" \
-  "and 5 written lines"
+echo "$(grep -c '^[0-9]* *write(' "$work/writes" || true) writes: one for each of the 9 write" \
+  "statements and one for each echo (a typed character or a line end)"
 
 echo
 echo "== Key-to-echo latency on a pseudo-terminal (median, microseconds)"
