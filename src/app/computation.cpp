@@ -5,7 +5,7 @@ namespace kestrum::app {
 using real::Real;
 
 namespace {
-const Real kHalfTurnDegrees = real::from_whole(180);
+constexpr Real kHalfTurnDegrees = real::from_whole(180);
 }  // namespace
 
 Real radians(Real degrees) {

@@ -11,8 +11,8 @@ namespace kestrum::app {
 namespace {
 
 // The program's state: static for the whole run.
-Answers g_answers;
-Resultant g_resultant;
+Answers g_answers{};
+Resultant g_resultant{};
 
 // The two checks of one question, told apart within the question's call site.
 constexpr unsigned kPromptCheck = 0;

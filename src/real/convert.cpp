@@ -36,11 +36,6 @@ std::int32_t to_whole(Real a, Rounding rounding, Where where) {
 
 }  // namespace
 
-// Every 32-bit whole number is a double with at most 32 significant bits: exactly a real.
-Real from_whole(std::int32_t value) {
-  return detail::Encoding::from_bits(detail::bits_of(static_cast<double>(value)));
-}
-
 std::int32_t round(Real a, Where where) {
   return to_whole(a, Rounding::kNearest, where);
 }

@@ -4,13 +4,14 @@
 // even; guards raise run-time errors at the call.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <source_location>
 
 namespace kestrum::real {
 
 namespace detail {
-struct Encoding;  // the operations' access to the stored bits (real/round_pack.h)
+struct Encoding;  // the operations' access to the stored bits (real/encoding.h)
 }
 
 class Real {
@@ -49,6 +50,12 @@ class Real {
 
   friend constexpr bool operator==(const Real&, const Real&) = default;
 
+  // Exact: every 32-bit whole number has at most 32 significant bits, so the double of the same
+  // value is its encoding. Inline, so that constant reals need no start-up code.
+  friend constexpr Real from_whole(std::int32_t value) {
+    return Real(std::bit_cast<std::uint64_t>(static_cast<double>(value)));
+  }
+
  private:
   friend struct detail::Encoding;
 
@@ -70,8 +77,8 @@ class Real {
 
 using Where = std::source_location;
 
-// Exact: every 32-bit whole number is a real.
-Real from_whole(std::int32_t value);
+// Exact: every 32-bit whole number is a real (defined with the class).
+constexpr Real from_whole(std::int32_t value);
 
 // Rounded to nearest, ties to even. A rounded magnitude of 2^127 or more is run-time error 205;
 // one below 2^-128 becomes zero. Division by zero (0/0 included) is run-time error 200.
