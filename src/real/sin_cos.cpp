@@ -25,9 +25,9 @@ namespace kestrum::real {
 namespace {
 
 using detail::Fraction;
+using detail::kWideBits;
 
 constexpr Real kOne = Real::from_parts(false, 1, Real::kHiddenBit);
-constexpr int kWideBits = 64;
 constexpr std::uint64_t kHalf = std::uint64_t{1} << (kWideBits - 1);  // 1/2 as a 64-bit fraction
 constexpr int kFractionShift = kWideBits - Real::kSignificandBits;
 

@@ -20,7 +20,6 @@ namespace kestrum::real::detail {
 namespace {
 
 constexpr int kFixedBits = 60;  // the coefficients are value * 2^60, rounded
-constexpr int kWideBits = 64;
 constexpr int kProductDrop = 62;
 
 // (-1)^k pi^(2k+1) / (2k+1)!, k = 0..9

@@ -7,6 +7,8 @@
 
 namespace kestrum::real::detail {
 
+inline constexpr int kWideBits = 64;  // the width of a Fraction's mantissa
+
 // A non-negative fraction mantissa * 2^(exponent - 64), mantissa with bit 63 set; mantissa 0 is
 // the fraction 0.
 struct Fraction {
