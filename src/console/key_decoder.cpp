@@ -2,15 +2,13 @@
 
 #include <optional>
 
+#include "console/codes.h"
 #include "console/cp437.h"
-#include "console/screen.h"
 #include "console/terminal.h"
 
 namespace kestrum::console {
 namespace {
 
-constexpr int kEsc = 27;
-constexpr int kBreakByte = 3;
 constexpr int kCsiIntroducer = '[';
 constexpr int kSs3Introducer = 'O';
 
@@ -88,7 +86,8 @@ void KeyDecoder::feed(int input) {
       return;
     case State::kEscape:
     case State::kEscapeAlt:
-      if (!has_screen_ && state_ == State::kEscape && (input == '\n' || input == '\r')) {
+      if (!has_screen_ && state_ == State::kEscape &&
+          (input == kLineFeed || input == kCarriageReturn)) {
         // In a file or a pipe a line end always ends the line: the Esc before it stood alone.
         push(kEsc);
         state_ = State::kGround;
@@ -151,7 +150,7 @@ void KeyDecoder::ground(int byte) {
       return;
     }
     mid_line_ = true;
-    if (byte == kBreakByte) {
+    if (byte == kBreakCode) {
       push(kKeyBreak);
       return;
     }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "console/terminal.h"
+
 namespace kestrum::console {
 
 // Key values besides the codes 0-255.
@@ -52,7 +54,7 @@ class KeyDecoder {
   void push(int key);
 
   bool has_screen_ = true;
-  unsigned char erase_key_ = 127;
+  unsigned char erase_key_ = kDefaultEraseKey;
   State state_ = State::kGround;
   bool after_carriage_return_ = false;  // no-terminal mode: a line feed next is the same Enter
   bool mid_line_ = false;               // no-terminal mode: bytes since the last Enter

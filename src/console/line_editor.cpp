@@ -1,6 +1,6 @@
 #include "console/line_editor.h"
 
-#include "console/screen.h"
+#include "console/codes.h"
 
 namespace kestrum::console {
 
@@ -20,7 +20,7 @@ bool LineEditor::erase_one(Echo& echo) {
   if (length_ == 0) return false;
   --length_;
   echo.add(kBackspace);
-  echo.add(kBlankCode);
+  echo.add(kBlank);
   echo.add(kBackspace);
   return true;
 }
@@ -29,7 +29,7 @@ bool LineEditor::recall_one(Echo& echo) {
   // The previous line's carriage return, or anything below a blank, ends what can be recalled.
   if (length_ >= recall_limit_ || length_ >= kMaxChars) return false;
   const unsigned char next = buffer_[length_];
-  if (next < kFirstCharacter) return false;
+  if (next < kBlank) return false;
   ++length_;
   echo.add(next);
   return true;
@@ -37,11 +37,11 @@ bool LineEditor::recall_one(Echo& echo) {
 
 bool LineEditor::apply(int key, Echo& echo) {
   switch (key) {
-    case kKeyBackspace:
+    case kBackspace:
     case kKeyBackspace2:
       erase_one(echo);
       return false;
-    case kKeyEsc:
+    case kEsc:
     case kKeyEraseLine:
       while (erase_one(echo)) {
       }
@@ -53,7 +53,7 @@ bool LineEditor::apply(int key, Echo& echo) {
       while (recall_one(echo)) {
       }
       return false;
-    case kKeyEnter:
+    case kCarriageReturn:
       buffer_[length_] = kCarriageReturn;
       buffer_[length_ + 1] = kLineFeed;
       line_length_ = static_cast<std::uint8_t>(length_ + 2);
@@ -64,7 +64,7 @@ bool LineEditor::apply(int key, Echo& echo) {
     default:
       break;
   }
-  if (key < kFirstCharacter || key > 255 || length_ >= kMaxChars) return false;
+  if (key < kBlank || key > 255 || length_ >= kMaxChars) return false;
   const auto code = static_cast<unsigned char>(key);
   buffer_[length_++] = code;
   if (length_ > recall_limit_) recall_limit_ = length_;

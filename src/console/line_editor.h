@@ -30,15 +30,12 @@ class LineEditor {
   static constexpr std::size_t kBufferSize = 128;
   static constexpr std::uint8_t kMaxChars = 126;  // room is left for the line end
 
-  // Keys with an effect of their own; every other code below 32 is ignored.
+  // Keys with an effect of their own besides Backspace, Enter and Esc (kBackspace,
+  // kCarriageReturn, kEsc); every other code below the blank is ignored.
   static constexpr int kKeyEraseLine = 1;    // Ctrl-A
   static constexpr int kKeyRecallOne = 4;    // Ctrl-D
   static constexpr int kKeyRecallAll = 6;    // Ctrl-F
-  static constexpr int kKeyBackspace = 8;    // Backspace
-  static constexpr int kKeyEnter = 13;       // Enter
   static constexpr int kKeyBackspace2 = 19;  // Ctrl-S
-  static constexpr int kKeyEsc = 27;         // Esc
-  static constexpr int kFirstCharacter = 32;
 
   // Empties everything, the line buffer's bytes included: the state of a fresh start.
   void reset();

@@ -6,16 +6,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/codes.h"
 #include "console/terminal.h"
 #include "console/terminal_bytes.h"
 
 namespace kestrum::console {
-
-inline constexpr unsigned char kBell = 7;
-inline constexpr unsigned char kBackspace = 8;
-inline constexpr unsigned char kLineFeed = 10;
-inline constexpr unsigned char kCarriageReturn = 13;
-inline constexpr unsigned char kBlankCode = 32;
 
 class Screen {
  public:

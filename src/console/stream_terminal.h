@@ -12,14 +12,12 @@ class StreamTerminal final : public Terminal {
  public:
   static constexpr int kInputFd = 0;
   static constexpr int kOutputFd = 1;
-  static constexpr ScreenSize kSize{25, 80};
-  static constexpr unsigned char kEraseKey = 127;
 
   void open() { input_.open(kInputFd); }
 
-  ScreenSize size() const override { return kSize; }
+  ScreenSize size() const override { return kDefaultSize; }
   bool has_screen() const override { return false; }
-  unsigned char erase_key() const override { return kEraseKey; }
+  unsigned char erase_key() const override { return kDefaultEraseKey; }
   void write(std::string_view bytes) override { runtime::write_fully(kOutputFd, bytes); }
   int read_byte(int timeout_ms) override { return input_.read_byte(timeout_ms); }
   // Input from a pipe or a file cannot be flushed; only what was read ahead is dropped.

@@ -17,6 +17,10 @@ struct ScreenSize {
   std::uint8_t columns;
 };
 
+// What the console assumes where the terminal reports no size or erase key of its own.
+inline constexpr ScreenSize kDefaultSize{25, 80};
+inline constexpr unsigned char kDefaultEraseKey = 127;
+
 class Terminal {
  public:
   virtual ScreenSize size() const = 0;

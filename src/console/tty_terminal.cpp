@@ -5,14 +5,12 @@
 
 #include <algorithm>
 
+#include "console/codes.h"
 #include "runtime/runtime.h"
 
 namespace kestrum::console {
 namespace {
 
-constexpr unsigned char kInterruptKey = 3;  // Ctrl-C
-constexpr unsigned char kDefaultEraseKey = 127;
-constexpr ScreenSize kDefaultSize{25, 80};
 constexpr unsigned kMaxDimension = 255;
 
 std::uint8_t dimension(unsigned short reported, std::uint8_t fallback) {
@@ -31,7 +29,7 @@ termios raw_mode(const termios& recorded) {
   mode.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
   // The console sends exactly the line ends it means.
   mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  mode.c_cc[VINTR] = kInterruptKey;
+  mode.c_cc[VINTR] = kBreakCode;
   mode.c_cc[VQUIT] = _POSIX_VDISABLE;
   mode.c_cc[VSUSP] = _POSIX_VDISABLE;
   mode.c_cc[VMIN] = 1;
@@ -51,10 +49,10 @@ unsigned char erase_key_of(const termios& recorded) {
   // A key that the console needs for itself, or none at all, leaves the usual erase key.
   switch (key) {
     case _POSIX_VDISABLE:
-    case '\r':
-    case '\n':
-    case '\x1b':
-    case kInterruptKey:
+    case kCarriageReturn:
+    case kLineFeed:
+    case kEsc:
+    case kBreakCode:
       return kDefaultEraseKey;
     default:
       return key;
