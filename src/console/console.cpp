@@ -1,6 +1,5 @@
 #include "console/console.h"
 
-#include <cerrno>
 #include <csignal>
 #include <cstddef>
 #include <string_view>
@@ -34,10 +33,16 @@ volatile std::sig_atomic_t break_pending = 0;
 TtyTerminal tty_terminal;
 StreamTerminal stream_terminal;
 
-void send_codes(std::string_view codes) {
+// Sends what `fill` puts in the outgoing bytes, with one write, if it puts anything there.
+template <typename Fill>
+void send_outgoing(Fill fill) {
   outgoing.clear();
-  screen.put(codes, outgoing);
+  fill(outgoing);
   if (!outgoing.empty()) terminal->write(outgoing.view());
+}
+
+void send_codes(std::string_view codes) {
+  send_outgoing([codes](TerminalBytes& out) { screen.put(codes, out); });
 }
 
 // The test point after every key read and every flush.
@@ -103,18 +108,12 @@ void write_output(std::string_view text) {
 }
 
 void break_signal(int) {
-  const int saved_errno = errno;
   request_break();
-  errno = saved_errno;
 }
 
 void take_break_key() {
   break_pending = 0;
-  struct sigaction action {};
-  action.sa_handler = break_signal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: the signal must end a key wait
-  sigaction(SIGINT, &action, nullptr);
+  runtime::install_handler(SIGINT, break_signal);
 }
 
 // Binds the standard channels to the console on `t`.
@@ -137,9 +136,7 @@ void request_break() {
 
 void clear_screen() {
   if (output_count > 0) flush();
-  outgoing.clear();
-  screen.clear(outgoing);
-  if (!outgoing.empty()) terminal->write(outgoing.view());
+  send_outgoing([](TerminalBytes& out) { screen.clear(out); });
 }
 
 void start(Terminal& t) {
