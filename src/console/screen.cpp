@@ -28,25 +28,26 @@ void Screen::next_row() {
 void Screen::put(unsigned char code, TerminalBytes& out) {
   switch (code) {
     case kBell:
-      out.append(static_cast<char>(kBell));
-      return;
+      break;
     case kBackspace:
-      if (column_ > 0) {
-        --column_;
-        out.append(static_cast<char>(kBackspace));
-      }
-      return;
+      if (column_ == 0) return;  // nothing to back over: nothing is sent
+      --column_;
+      break;
     case kLineFeed:
       next_row();
-      out.append(static_cast<char>(kLineFeed));
-      return;
+      break;
     case kCarriageReturn:
       column_ = 0;
-      out.append(static_cast<char>(kCarriageReturn));
-      return;
-    default:
       break;
+    default:
+      put_glyph(code, out);
+      return;
   }
+  // The controls go to the terminal as themselves.
+  out.append(static_cast<char>(code));
+}
+
+void Screen::put_glyph(unsigned char code, TerminalBytes& out) {
   const cp437::Glyph g = cp437::glyph(code);
   out.append(std::string_view(g.bytes, g.length));
   if (column_ + 1 < size_.columns) {

@@ -29,6 +29,8 @@ class Screen {
   std::uint8_t row() const { return row_; }
 
  private:
+  // A character code: its glyph, and the wrap when it fills the last column.
+  void put_glyph(unsigned char code, TerminalBytes& out);
   void next_row();
 
   ScreenSize size_{};
