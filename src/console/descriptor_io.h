@@ -1,10 +1,9 @@
-// Reading keys from and writing the screen to file descriptors, shared by the terminal and the
-// no-terminal mode. A key wait also watches the run-time's wake descriptor, so a signal that
-// arrives just before the wait still ends it at once.
+// Reading keys from a file descriptor, shared by the terminal and the no-terminal mode. A key wait
+// also watches the run-time's wake descriptor, so a signal that arrives just before the wait still
+// ends it at once.
 #pragma once
 
 #include <cstddef>
-#include <string_view>
 
 namespace kestrum::console {
 

@@ -27,8 +27,8 @@ class Echo {
 
 class LineEditor {
  public:
-  static constexpr std::size_t kBufferSize = 128;
-  static constexpr std::uint8_t kMaxChars = 126;  // room is left for the line end
+  static constexpr std::uint8_t kMaxChars = kMaxLineChars;
+  static constexpr std::size_t kBufferSize = kMaxChars + 2;  // the line end: CR LF
 
   // Keys with an effect of their own besides Backspace, Enter and Esc (kBackspace,
   // kCarriageReturn, kEsc); every other code below the blank is ignored.
@@ -57,7 +57,6 @@ class LineEditor {
   std::string_view typed() const { return view(length_); }
   // The complete line with its line end, as the readers get it.
   std::string_view line() const { return view(line_length_); }
-  std::uint8_t recall_limit() const { return recall_limit_; }
 
  private:
   std::string_view view(std::size_t n) const { return {reinterpret_cast<const char*>(buffer_), n}; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "console/cp437.h"
@@ -12,8 +13,11 @@ namespace kestrum::console {
 // The most bytes one console code can turn into: its glyph, then the line end of a wrap.
 inline constexpr std::size_t kMaxBytesPerCode = cp437::kMaxGlyphBytes + 2;
 
+// The most characters a typed line holds, its line end not counted.
+inline constexpr std::uint8_t kMaxLineChars = 126;
+
 // The longest run of codes sent at once: erasing a full line echoes three codes per character.
-inline constexpr std::size_t kMaxCodesPerWrite = 3 * 126;
+inline constexpr std::size_t kMaxCodesPerWrite = 3 * kMaxLineChars;
 
 class TerminalBytes {
  public:
