@@ -17,8 +17,6 @@ struct NumberText {
   constexpr std::string_view view() const { return {chars, length}; }
 };
 
-inline constexpr std::size_t kTokenMax = 32;
-
 // A token in the answer syntax: an optional sign, then decimal digits or "$" and hexadecimal
 // digits, the whole token used; nullopt when invalid or out of the 32-bit range.
 std::optional<std::int32_t> text_to_whole(std::string_view token);

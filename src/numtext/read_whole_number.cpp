@@ -14,6 +14,8 @@ namespace {
 constexpr int kHighestSeparator = 32;
 // The end-of-file character: it ends the input and is never taken.
 constexpr int kEndOfFile = 26;
+// The most characters of a token; what follows a full token is left unread.
+constexpr std::size_t kTokenMax = 32;
 
 bool ends_input(int c) {
   return c == runtime::kEndOfInput || c == kEndOfFile;
@@ -22,13 +24,12 @@ bool ends_input(int c) {
 }  // namespace
 
 std::int32_t read_whole_number() {
-  if (runtime::io_result() != 0) return 0;
-
   int c = runtime::next_input_char();
   while (!ends_input(c) && c <= kHighestSeparator) {
     runtime::take_input_char();
     c = runtime::next_input_char();
   }
+  // Also the way out while a result is pending: the input then reads as ended.
   if (ends_input(c)) return 0;
 
   char token[kTokenMax];

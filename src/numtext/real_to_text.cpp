@@ -1,6 +1,7 @@
 // The scientific form: sign place, d1, ".", d2..dn, "E", the exponent's sign and two digits.
 #include <cstdint>
 
+#include "numtext/characters.h"
 #include "numtext/field.h"
 #include "numtext/numtext.h"
 #include "numtext/twelve_digit_form.h"
@@ -13,13 +14,10 @@ constexpr int kMaxDigits = 11;
 // The characters besides the digits: sign place, point, "E", exponent sign, two digits.
 constexpr int kFormOverhead = 6;
 constexpr char kBlank = ' ';
-constexpr char kMinus = '-';
-constexpr char kPlus = '+';
 constexpr char kPoint = '.';
 constexpr char kExponentLetter = 'E';
 constexpr std::uint8_t kRoundUpDigit = 5;
 constexpr std::uint8_t kHighestDigit = 9;
-constexpr int kDecimalBase = 10;
 
 int clamp_digits(int digits) {
   return digits < kMinDigits ? kMinDigits : digits > kMaxDigits ? kMaxDigits : digits;
@@ -51,16 +49,16 @@ NumberText real_to_text(real::Real value, int digits) {
   NumberText text{};
   auto put = [&text](char c) { text.chars[text.length++] = c; };
   put(form.negative ? kMinus : kBlank);
-  put(static_cast<char>('0' + form.digits[0]));
+  put(digit_char(form.digits[0]));
   put(kPoint);
   for (int i = 1; i < count; ++i) {
-    put(static_cast<char>('0' + form.digits[static_cast<std::size_t>(i)]));
+    put(digit_char(form.digits[static_cast<std::size_t>(i)]));
   }
   put(kExponentLetter);
   put(form.exponent < 0 ? kMinus : kPlus);
-  const int magnitude = form.exponent < 0 ? -form.exponent : form.exponent;
-  put(static_cast<char>('0' + magnitude / kDecimalBase));
-  put(static_cast<char>('0' + magnitude % kDecimalBase));
+  const auto magnitude = static_cast<unsigned>(form.exponent < 0 ? -form.exponent : form.exponent);
+  put(digit_char(magnitude / kDecimalBase));
+  put(digit_char(magnitude % kDecimalBase));
   return text;
 }
 

@@ -1,23 +1,23 @@
 // The answer grammar: an optional sign, then decimal digits or "$" and hexadecimal digits.
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string_view>
 
+#include "numtext/characters.h"
 #include "numtext/numtext.h"
 
 namespace kestrum::numtext {
 namespace {
 
-constexpr char kPlus = '+';
-constexpr char kMinus = '-';
 constexpr char kHexMark = '$';
 constexpr int kNotADigit = -1;
 constexpr unsigned kHexDigitBits = 4;
 // A value with any of these bits set would lose a bit on the next hexadecimal shift.
 constexpr std::uint32_t kHexShiftOutMask = 0xF0000000u;
-constexpr std::uint64_t kDecimalBase = 10;
-constexpr std::uint64_t kPositiveLimit = 2147483647u;
-constexpr std::uint64_t kNegativeLimit = 2147483648u;
+constexpr std::uint64_t kPositiveLimit = std::numeric_limits<std::int32_t>::max();
+// The magnitude of the least 32-bit value, one more than the greatest.
+constexpr std::uint64_t kNegativeLimit = kPositiveLimit + 1;
 
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "numtext/characters.h"
 #include "numtext/powers_of_ten.h"
 #include "real/real.h"
 
@@ -16,19 +17,20 @@ constexpr int kLog2Numerator = 77;
 constexpr int kLog2Offset = 5;
 constexpr int kLog2Denominator = 256;
 constexpr int kLowestEstimate = -38;
-constexpr std::uint64_t kDecimalBase = 10;
 
 constexpr int floor_div(int numerator, int denominator) {
   const int quotient = numerator / denominator;
   return (numerator % denominator != 0 && numerator < 0) ? quotient - 1 : quotient;
 }
 
-}  // namespace
-
+// The first estimate of the decimal exponent from the binary one b (2^(b-1) <= |v| < 2^b): it
+// is the true exponent or one above it; the lowest estimate is raised so 10^-x stays a real.
 int estimate_decimal_exponent(int binary_exponent) {
   const int estimate = floor_div(kLog2Numerator * binary_exponent + kLog2Offset, kLog2Denominator);
   return estimate < kLowestEstimate ? kLowestEstimate : estimate;
 }
+
+}  // namespace
 
 TwelveDigitForm twelve_digit_form(real::Real value) {
   TwelveDigitForm form{value.negative(), {}, 0};

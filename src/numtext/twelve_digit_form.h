@@ -17,10 +17,6 @@ struct TwelveDigitForm {
   int exponent;
 };
 
-// The first estimate of the decimal exponent from the binary one b (2^(b-1) <= |v| < 2^b): it
-// is the true exponent or one above it; the lowest estimate is raised so 10^-x stays a real.
-int estimate_decimal_exponent(int binary_exponent);
-
 TwelveDigitForm twelve_digit_form(real::Real value);
 
 }  // namespace kestrum::numtext

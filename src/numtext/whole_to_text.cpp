@@ -1,17 +1,11 @@
 // Whole numbers in decimal: a "-" for a negative value, no leading zeros, no "+".
 #include <cstdint>
 
+#include "numtext/characters.h"
 #include "numtext/field.h"
 #include "numtext/numtext.h"
 
 namespace kestrum::numtext {
-namespace {
-
-constexpr char kMinus = '-';
-constexpr std::uint32_t kDecimalBase = 10;
-
-}  // namespace
-
 NumberText whole_to_text(std::int32_t value) {
   // The magnitude as unsigned, so that -2147483648 is handled like any other value.
   const auto bits = static_cast<std::uint32_t>(value);
@@ -20,7 +14,7 @@ NumberText whole_to_text(std::int32_t value) {
   char reversed[NumberText::kCapacity];
   std::uint8_t count = 0;
   do {
-    reversed[count++] = static_cast<char>('0' + magnitude % kDecimalBase);
+    reversed[count++] = digit_char(magnitude % kDecimalBase);
     magnitude /= kDecimalBase;
   } while (magnitude != 0);
 
