@@ -6,8 +6,8 @@
 
 #include <cstddef>
 
-#include "numtext/mpfr_real.h"
 #include "real/real.h"
+#include "support/mpfr_real.h"
 
 namespace kestrum::numtext {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "numtext/captured_output.h"
-#include "numtext/mpfr_real.h"
 #include "numtext/numtext.h"
 #include "real/real.h"
+#include "support/mpfr_real.h"
 
 namespace kestrum::numtext {
 namespace {

@@ -11,9 +11,9 @@
 #include <random>
 #include <string>
 
-#include "numtext/mpfr_real.h"
 #include "numtext/numtext.h"
 #include "real/real.h"
+#include "support/mpfr_real.h"
 
 namespace kestrum::numtext {
 namespace {

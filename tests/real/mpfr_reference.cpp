@@ -1,7 +1,6 @@
 #include "mpfr_reference.h"
 
 #include <cmath>
-#include <sstream>
 
 namespace kestrum::testing {
 
@@ -28,8 +27,7 @@ Mpfr::Mpfr(mpfr_prec_t precision) {
 
 Mpfr::Mpfr(Real value, mpfr_prec_t precision) : Mpfr(precision) {
   // Exact: 40 bits fit every precision used here.
-  mpfr_set_ui_2exp(value_, value.significand(), value.exponent() + kUnitShift, MPFR_RNDN);
-  if (value.negative()) mpfr_neg(value_, value_, MPFR_RNDN);
+  real_to_mpfr(value, value_);
 }
 
 Mpfr::~Mpfr() {
@@ -41,12 +39,7 @@ Expected expected_from(const Mpfr& rounded) {
   const mpfr_exp_t exponent = mpfr_get_exp(rounded.get());  // 2^(e-1) <= |x| < 2^e, as ours
   if (exponent > Real::kMaxExponent) return {true, Real{}};
   if (exponent < Real::kMinExponent) return {};
-  Mpfr scaled(mpfr_get_prec(rounded.get()));
-  mpfr_mul_2si(scaled.get(), rounded.get(), -exponent - kUnitShift, MPFR_RNDN);
-  mpfr_abs(scaled.get(), scaled.get(), MPFR_RNDN);
-  const std::uint64_t significand = mpfr_get_ui(scaled.get(), MPFR_RNDN);
-  return {false,
-          Real::from_parts(mpfr_sgn(rounded.get()) < 0, static_cast<int>(exponent), significand)};
+  return {false, real_from_mpfr(rounded.get())};
 }
 
 Expected reference(BinaryMpfrOp op, Real a, Real b) {
@@ -73,17 +66,6 @@ double ulps_from(Real value, const Mpfr& exact) {
   const mpfr_exp_t unit = mpfr_zero_p(exact.get()) ? 0 : mpfr_get_exp(exact.get()) + kUnitShift;
   mpfr_mul_2si(difference.get(), difference.get(), -unit, MPFR_RNDN);
   return std::fabs(mpfr_get_d(difference.get(), MPFR_RNDN));
-}
-
-std::string describe(Real value) {
-  std::ostringstream text;
-  text << (value.negative() ? "-" : "+") << "(e=" << value.exponent() << ", s=0x" << std::hex
-       << value.significand() << std::dec << ") = ";
-  const Mpfr exact(value);
-  char digits[64];
-  mpfr_snprintf(digits, sizeof digits, "%.15Rg", exact.get());
-  text << digits;
-  return text.str();
 }
 
 Real RealSampler::any(int min_exponent, int max_exponent) {

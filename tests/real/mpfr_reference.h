@@ -7,9 +7,9 @@
 
 #include <cstdint>
 #include <random>
-#include <string>
 
 #include "real/real.h"
+#include "support/mpfr_real.h"
 
 namespace kestrum::testing {
 
@@ -46,8 +46,6 @@ Expected reference(UnaryMpfrOp op, Real a);
 
 // The distance |value - exact| in units of the last place of the 40-bit binade of `exact`.
 double ulps_from(Real value, const Mpfr& exact);
-
-std::string describe(Real value);  // parts and decimal value, for failure messages
 
 // Random reals for sweeps. Significands mix uniform bits with long runs of ones and zeros, the
 // patterns behind carries, ties and cancellation.

@@ -1,24 +1,22 @@
-#include "numtext/mpfr_real.h"
+#include "support/mpfr_real.h"
 
 #include <gmp.h>
 #include <mpfr.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace kestrum::testing {
 
-real::Real nearest_real(const char* decimal) {
-  mpfr_t value;
-  mpfr_init2(value, kRealPrecision);
-  mpfr_set_str(value, decimal, 10, MPFR_RNDN);
-  const real::Real r = real_from_mpfr(value);
-  mpfr_clear(value);
-  return r;
+void real_to_mpfr(real::Real r, mpfr_ptr value) {
+  mpfr_set_ui(value, 0, MPFR_RNDN);
+  if (r.is_zero()) return;
+  mpfr_set_ui_2exp(value, static_cast<unsigned long>(r.significand()),
+                   r.exponent() - real::Real::kSignificandBits, MPFR_RNDN);
+  if (r.negative()) mpfr_neg(value, value, MPFR_RNDN);
 }
 
-real::Real real_from_mpfr(const mpfr_t value) {
+real::Real real_from_mpfr(mpfr_srcptr value) {
   if (mpfr_zero_p(value)) return real::Real{};
   mpfr_t rounded;
   mpfr_init2(rounded, kRealPrecision);
@@ -37,12 +35,13 @@ real::Real real_from_mpfr(const mpfr_t value) {
   return real::Real::from_parts(negative, exponent, bits);
 }
 
-void real_to_mpfr(real::Real r, mpfr_t value) {
-  mpfr_set_ui(value, 0, MPFR_RNDN);
-  if (r.is_zero()) return;
-  mpfr_set_ui_2exp(value, static_cast<unsigned long>(r.significand()),
-                   r.exponent() - real::Real::kSignificandBits, MPFR_RNDN);
-  if (r.negative()) mpfr_neg(value, value, MPFR_RNDN);
+real::Real nearest_real(const char* decimal) {
+  mpfr_t value;
+  mpfr_init2(value, kRealPrecision);
+  mpfr_set_str(value, decimal, 10, MPFR_RNDN);
+  const real::Real r = real_from_mpfr(value);
+  mpfr_clear(value);
+  return r;
 }
 
 std::string describe(real::Real r) {
