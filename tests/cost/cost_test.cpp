@@ -11,9 +11,18 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "e2e/dialogue_texts.h"
+
 namespace {
+
+using kestrum::testing::kClosingLine;
+using kestrum::testing::kProgressLine;
+using kestrum::testing::kPrompts;
+using kestrum::testing::kRemarkLine;
+using kestrum::testing::kTitleLine;
 
 const std::string kAnswers = "3\n0\n4\n90\n";
 
@@ -71,29 +80,25 @@ std::vector<std::string> writes_to_stdout() {
 
 TEST(Cost, EachWriteStatementIsOneWriteCall) {
   const std::vector<std::string> payloads = writes_to_stdout();
-  const char* statements[] = {
-      "Kestrum | adds two plane vectors in 40-bit real arithmetic\r\n",
-      "Don't laugh, it only took 2 minutes...\r\n",
-      "Please enter A's magnitude: ",
-      "Please enter A's degrees: ",
-      "Please enter B's magnitude: ",
-      "Please enter B's degrees: ",
-      "Adding...\r\n",
-      "Resultant Vector is (5,arctan[ 7.5E-01]). Okay?\r\n",
-      "Ending...\r\n",
+  const auto line = [](std::string_view text) { return std::string(text) + "\r\n"; };
+  const std::string statements[] = {
+      line(kTitleLine),         line(kRemarkLine),
+      std::string(kPrompts[0]), std::string(kPrompts[1]),
+      std::string(kPrompts[2]), std::string(kPrompts[3]),
+      line(kProgressLine),      line("Resultant Vector is (5,arctan[ 7.5E-01]). Okay?"),
+      line(kClosingLine),
   };
   std::string all;
   for (const auto& p : payloads)
     all += p;
-  for (const char* statement : statements) {
+  for (const std::string& statement : statements) {
     EXPECT_EQ(std::count(payloads.begin(), payloads.end(), statement), 1)
         << "not written by one call of its own: " << statement;
   }
   // Nothing else is written but the echo of the typed answers.
-  const std::string expected = std::string(statements[0]) + statements[1] + statements[2] +
-                               "3\r\n" + statements[3] + "0\r\n" + statements[4] + "4\r\n" +
-                               statements[5] + "90\r\n" + statements[6] + statements[7] +
-                               statements[8];
+  const std::string expected = statements[0] + statements[1] + statements[2] + "3\r\n" +
+                               statements[3] + "0\r\n" + statements[4] + "4\r\n" + statements[5] +
+                               "90\r\n" + statements[6] + statements[7] + statements[8];
   EXPECT_EQ(all, expected);
 }
 
