@@ -20,18 +20,18 @@ constexpr std::string_view kBreakMessage = "^C\r\n";
 
 // The one console of the run. All of it is static: the run allocates nothing.
 Terminal* terminal = nullptr;
-Screen screen;
-KeyDecoder decoder;
-LineEditor editor;
+constinit Screen screen;
+constinit KeyDecoder decoder;
+constinit LineEditor editor;
 unsigned char output[kOutputCapacity];
 std::size_t output_count = 0;
-TerminalBytes outgoing;  // the translated bytes of one write
-Echo echo;
+constinit TerminalBytes outgoing;  // the translated bytes of one write
+constinit Echo echo;
 
 volatile std::sig_atomic_t break_pending = 0;
 
-TtyTerminal tty_terminal;
-StreamTerminal stream_terminal;
+constinit TtyTerminal tty_terminal;
+constinit StreamTerminal stream_terminal;
 
 // Sends what `fill` puts in the outgoing bytes, with one write, if it puts anything there.
 template <typename Fill>

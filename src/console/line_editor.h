@@ -21,7 +21,7 @@ class Echo {
   std::string_view codes() const { return {reinterpret_cast<const char*>(codes_), count_}; }
 
  private:
-  unsigned char codes_[kMaxCodesPerWrite];
+  unsigned char codes_[kMaxCodesPerWrite] = {};
   std::size_t count_ = 0;
 };
 

@@ -35,7 +35,7 @@ class TerminalBytes {
   std::string_view view() const { return {bytes_, length_}; }
 
  private:
-  char bytes_[kCapacity];
+  char bytes_[kCapacity] = {};
   std::size_t length_ = 0;
 };
 
