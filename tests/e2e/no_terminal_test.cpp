@@ -40,6 +40,17 @@ void expect_plain(const PlainRun& run, int status) {
   EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << "a terminal sequence";
 }
 
+// The output is `dialogue`, then the run-time error line with `code` and its line end.
+void expect_error_after(const std::string& output, const std::string& dialogue, int code) {
+  ASSERT_EQ(output.substr(0, dialogue.size()), dialogue);
+  const std::string rest = output.substr(dialogue.size());
+  ASSERT_EQ(rest.size(), 33u) << rest;
+  const auto error = parse_error_line(rest.substr(0, 31));
+  ASSERT_TRUE(error) << rest;
+  EXPECT_EQ(error->code, code);
+  EXPECT_EQ(rest.substr(31), kLineEnd);
+}
+
 class PlainComputation : public ::testing::TestWithParam<VectorCase> {};
 
 TEST_P(PlainComputation, TranscriptOnStandardOutput) {
@@ -56,13 +67,7 @@ TEST_P(PlainComputation, TranscriptOnStandardOutput) {
   std::string expected = dialogue_through(4, c.answers);
   expected += std::string(c.answers[3]) + std::string(kLineEnd) + std::string(kProgressLine) +
               std::string(kLineEnd);
-  ASSERT_EQ(run.output.substr(0, expected.size()), expected);
-  const std::string rest = run.output.substr(expected.size());
-  ASSERT_EQ(rest.size(), 33u) << rest;
-  const auto error = parse_error_line(rest.substr(0, 31));
-  ASSERT_TRUE(error) << rest;
-  EXPECT_EQ(error->code, 200);
-  EXPECT_EQ(rest.substr(31), kLineEnd);
+  expect_error_after(run.output, expected, 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PlainComputation, ::testing::ValuesIn(kVectorCases),
@@ -112,12 +117,7 @@ TEST(NoTerminal, BadAnswerGivesTheErrorLine) {
   const PlainRun run = run_without_terminal(kProgram, "3\nabc\n4\n90\n");
   expect_plain(run, 106);
   const std::string expected = dialogue_through(2, {"3"}) + "abc\r\n";
-  ASSERT_EQ(run.output.substr(0, expected.size()), expected);
-  const std::string rest = run.output.substr(expected.size());
-  ASSERT_EQ(rest.size(), 33u) << rest;
-  const auto error = parse_error_line(rest.substr(0, 31));
-  ASSERT_TRUE(error) << rest;
-  EXPECT_EQ(error->code, 106);
+  expect_error_after(run.output, expected, 106);
 }
 
 }  // namespace
