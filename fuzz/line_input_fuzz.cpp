@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/key_decoder.h"
-#include "console/line_editor.h"
-#include "console/screen.h"
-#include "console/terminal.h"
-#include "console/terminal_bytes.h"
+#include "console/core/key_decoder.h"
+#include "console/core/line_editor.h"
+#include "console/core/screen.h"
+#include "console/core/stream_filter.h"
+#include "console/core/terminal_bytes.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ void require(bool holds) {
   if (!holds) std::abort();
 }
 
-constexpr std::string_view kMeantSequences[] = {"\x1b[2J", "\x1b[H"};
+constexpr std::string_view kMeantSequences[] = {kTerminalControls.clear};
 
 bool is_continuation(unsigned char b) {
   return b >= 0x80 && b <= 0xBF;
@@ -47,7 +47,7 @@ void check_sent(std::string_view bytes) {
       continue;
     }
     if (b < 0x20) {
-      require(b == kBell || b == kBackspace || b == kLineFeed || b == kCarriageReturn);
+      require(b == kBell || b == kBackspaceCode || b == kLineFeed || b == kCarriageReturn);
       ++i;
       continue;
     }
@@ -69,6 +69,7 @@ void check_sent(std::string_view bytes) {
 }
 
 struct Run {
+  StreamFilter filter;
   KeyDecoder decoder;
   LineEditor editor;
   Screen screen;
@@ -83,18 +84,32 @@ struct Run {
     require(screen.column() < size.columns && screen.row() < size.rows);
   }
 
-  // Returns false once the input has ended.
-  bool take_keys(bool clear_after_lines) {
-    int key = 0;
-    while (decoder.next(key)) {
-      if (key == kKeyEnd) return false;
-      if (key == kKeyBreak) {
+  // Feeds one read, through the stream framing when there is no screen, as the stream terminal
+  // does; returns false once the input has ended.
+  bool feed(ReadResult input, bool has_screen, bool clear_after_lines) {
+    if (has_screen) {
+      decoder.feed(input);
+      return take_keys(clear_after_lines);
+    }
+    filter.feed(input);
+    while (const std::optional<ReadResult> framed = filter.next()) {
+      if (framed->kind == ReadResult::Kind::kBreak) {
         send("^C\r\n");
         continue;
       }
-      require(key >= 0 && key <= 255);
+      decoder.feed(*framed);
+      if (!take_keys(clear_after_lines)) return false;
+    }
+    return true;
+  }
+
+  // Returns false once the input has ended.
+  bool take_keys(bool clear_after_lines) {
+    while (const std::optional<Key> key = decoder.next()) {
+      if (*key == Key::kEnd) return false;
+      require(static_cast<unsigned>(*key) <= 255);
       echo.clear();
-      const bool complete = editor.apply(key, echo);
+      const bool complete = editor.apply(*key, echo);
       send(echo.codes());
       require(editor.typed().size() <= LineEditor::kMaxChars);
       if (!complete) continue;
@@ -124,23 +139,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t mode = data[0];
   const bool has_screen = (mode & 1) != 0;
   const bool pauses = (mode & 2) != 0;  // 0xFF stands for a read that times out
-  const unsigned char erase_key = (mode & 4) != 0 ? kBackspace : 127;
+  const unsigned char erase_key = (mode & 4) != 0 ? kBackspaceCode : 127;
   const bool clear_after_lines = (mode & 8) != 0;
   // The same bytes also written by the program: any code 0-255 can reach the screen that way.
   const bool also_written = (mode & 16) != 0;
   run.size = ScreenSize{static_cast<std::uint8_t>(1 + (data[1] & 0x07)),
                         static_cast<std::uint8_t>(1 + (data[1] >> 3))};
 
-  run.decoder.reset(has_screen, erase_key);
+  run.decoder.reset(erase_key);
   run.editor.reset();
-  run.screen.reset(run.size, has_screen);
+  run.screen.reset(run.size, has_screen ? kTerminalControls : ScreenControls{});
+  run.filter = StreamFilter{};
   run.editor.begin_line();
   for (std::size_t i = 2; i < size; ++i) {
     if (also_written) run.send(std::string_view(reinterpret_cast<const char*>(data + i), 1));
-    run.decoder.feed(pauses && data[i] == 0xFF ? kReadTimeout : data[i]);
-    if (!run.take_keys(clear_after_lines)) return 0;
+    const ReadResult input = pauses && data[i] == 0xFF ? ReadResult::of(ReadResult::Kind::kTimeout)
+                                                       : ReadResult::of(data[i]);
+    if (!run.feed(input, has_screen, clear_after_lines)) return 0;
   }
-  run.decoder.feed(kReadEnd);
-  run.take_keys(clear_after_lines);
+  run.feed(ReadResult::of(ReadResult::Kind::kEnd), has_screen, clear_after_lines);
   return 0;
 }

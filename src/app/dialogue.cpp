@@ -5,7 +5,8 @@
 #include "app/computation.h"
 #include "console/console.h"
 #include "numtext/numtext.h"
-#include "runtime/runtime.h"
+#include "runtime/channels.h"
+#include "runtime/frame.h"
 
 namespace kestrum::app {
 namespace {

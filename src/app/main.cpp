@@ -1,6 +1,6 @@
 #include "app/dialogue.h"
 #include "console/console.h"
-#include "runtime/runtime.h"
+#include "runtime/frame.h"
 
 int main() {
   kestrum::runtime::start();

@@ -4,13 +4,15 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/key_decoder.h"
-#include "console/line_editor.h"
-#include "console/screen.h"
-#include "console/stream_terminal.h"
-#include "console/terminal_bytes.h"
-#include "console/tty_terminal.h"
-#include "runtime/runtime.h"
+#include "console/core/key_decoder.h"
+#include "console/core/line_editor.h"
+#include "console/core/screen.h"
+#include "console/core/terminal_bytes.h"
+#include "runtime/channels.h"
+#include "runtime/frame.h"
+#include "runtime/system.h"
+#include "stream_terminal.h"
+#include "tty_terminal.h"
 
 namespace kestrum::console {
 namespace {
@@ -69,27 +71,21 @@ void flush() {
 void read_line() {
   editor.begin_line();
   for (;;) {
-    const int input = terminal->read_byte(decoder.wait_ms());
+    const ReadResult input = terminal->read(decoder.wait_ms());
+    if (input.kind == ReadResult::Kind::kBreak) request_break();
     test_break();
-    if (input == kReadInterrupted) continue;
     decoder.feed(input);
-    int key = 0;
-    while (decoder.next(key)) {
-      if (key == kKeyEnd) runtime::halt(runtime::kExitBreak);
-      if (key == kKeyBreak) {
-        request_break();
-        test_break();
-        continue;
-      }
+    while (const std::optional<Key> key = decoder.next()) {
+      if (*key == Key::kEnd) runtime::halt(runtime::kExitBreak);
       echo.clear();
-      const bool complete = editor.apply(key, echo);
+      const bool complete = editor.apply(*key, echo);
       send_codes(echo.codes());
       if (complete) return;
     }
   }
 }
 
-int peek_input() {
+runtime::InputChar peek_input() {
   if (editor.line_used_up()) read_line();
   return editor.peek();
 }
@@ -119,8 +115,8 @@ void take_break_key() {
 // Binds the standard channels to the console on `t`.
 void bind(Terminal& t) {
   terminal = &t;
-  screen.reset(t.size(), t.has_screen());
-  decoder.reset(t.has_screen(), t.erase_key());
+  screen.reset(t.size(), t.controls());
+  decoder.reset(t.erase_key());
   editor.reset();
   output_count = 0;
   runtime::bind_input({peek_input, take_input, close_input});

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "console/core/read_result.h"
+
 namespace kestrum::console {
 
 class DescriptorInput {
@@ -13,8 +15,9 @@ class DescriptorInput {
     fd_ = fd;
     discard();
   }
-  // A byte 0-255, or kReadTimeout, kReadEnd, kReadInterrupted.
-  int read_byte(int timeout_ms);
+  /// The next byte, or the timeout, the end or an interruption; timeout_ms < 0 waits without
+  /// limit.
+  ReadResult read(int timeout_ms);
   // Drops the bytes read from the descriptor but not yet handed out.
   void discard() { position_ = length_ = 0; }
 

@@ -2,9 +2,9 @@
 // descriptor 1 as a plain stream of characters, with no cursor or clearing sequences.
 #pragma once
 
-#include "console/descriptor_io.h"
+#include "console/core/stream_filter.h"
 #include "console/terminal.h"
-#include "runtime/runtime.h"
+#include "descriptor_io.h"
 
 namespace kestrum::console {
 
@@ -13,18 +13,21 @@ class StreamTerminal final : public Terminal {
   static constexpr int kInputFd = 0;
   static constexpr int kOutputFd = 1;
 
-  void open() { input_.open(kInputFd); }
+  void open();
 
   ScreenSize size() const override { return kDefaultSize; }
-  bool has_screen() const override { return false; }
-  unsigned char erase_key() const override { return kDefaultEraseKey; }
-  void write(std::string_view bytes) override { runtime::write_fully(kOutputFd, bytes); }
-  int read_byte(int timeout_ms) override { return input_.read_byte(timeout_ms); }
-  // Input from a pipe or a file cannot be flushed; only what was read ahead is dropped.
-  void discard_input() override { input_.discard(); }
+  ScreenControls controls() const override { return {}; }
+  unsigned char erase_key() const override;
+  void write(std::string_view bytes) override;
+  /// A stream has no typing pauses: the wait is never timed, and the bytes alone tell a
+  /// sequence apart.
+  ReadResult read(int timeout_ms) override;
+  /// Input from a pipe or a file cannot be flushed; only what was read ahead is dropped.
+  void discard_input() override;
 
  private:
   DescriptorInput input_;
+  StreamFilter filter_;
 };
 
 }  // namespace kestrum::console

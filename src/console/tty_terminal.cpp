@@ -1,12 +1,12 @@
-#include "console/tty_terminal.h"
+#include "tty_terminal.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 
-#include "console/codes.h"
-#include "runtime/runtime.h"
+#include "console/core/codes.h"
+#include "console/core/key_decoder.h"
 
 namespace kestrum::console {
 namespace {
@@ -51,7 +51,7 @@ unsigned char erase_key_of(const termios& recorded) {
     case _POSIX_VDISABLE:
     case kCarriageReturn:
     case kLineFeed:
-    case kEsc:
+    case kEscCode:
     case kBreakCode:
       return kDefaultEraseKey;
     default:

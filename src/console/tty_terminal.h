@@ -4,9 +4,9 @@
 
 #include <termios.h>
 
-#include "console/descriptor_io.h"
 #include "console/terminal.h"
-#include "runtime/runtime.h"
+#include "descriptor_io.h"
+#include "runtime/system.h"
 
 namespace kestrum::console {
 
@@ -28,10 +28,10 @@ class TtyTerminal final : public Terminal {
   void open(int fd);
 
   ScreenSize size() const override { return size_; }
-  bool has_screen() const override { return true; }
+  ScreenControls controls() const override { return kTerminalControls; }
   unsigned char erase_key() const override { return erase_key_; }
   void write(std::string_view bytes) override { runtime::write_fully(fd_, bytes); }
-  int read_byte(int timeout_ms) override { return input_.read_byte(timeout_ms); }
+  ReadResult read(int timeout_ms) override { return input_.read(timeout_ms); }
   void discard_input() override;
 
  private:

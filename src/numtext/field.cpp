@@ -1,9 +1,9 @@
-#include "numtext/field.h"
+#include "field.h"
 
 #include <cstddef>
 #include <string_view>
 
-#include "runtime/runtime.h"
+#include "runtime/channels.h"
 
 namespace kestrum::numtext {
 namespace {

@@ -1,4 +1,4 @@
-#include "numtext/powers_of_ten.h"
+#include "powers_of_ten.h"
 
 #include <cstddef>
 

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "numtext/numtext.h"
-#include "runtime/runtime.h"
+#include "runtime/channels.h"
 
 namespace kestrum::numtext {
 

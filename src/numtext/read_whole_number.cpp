@@ -5,27 +5,27 @@
 #include <string_view>
 
 #include "numtext/numtext.h"
-#include "runtime/runtime.h"
+#include "runtime/channels.h"
 
 namespace kestrum::numtext {
 namespace {
 
 // Codes up to this one are passed over before a token and end it after it has begun.
-constexpr int kHighestSeparator = 32;
+constexpr unsigned char kHighestSeparator = 32;
 // The end-of-file character: it ends the input and is never taken.
-constexpr int kEndOfFile = 26;
+constexpr unsigned char kEndOfFile = 26;
 // The most characters of a token; what follows a full token is left unread.
 constexpr std::size_t kTokenMax = 32;
 
-bool ends_input(int c) {
-  return c == runtime::kEndOfInput || c == kEndOfFile;
+bool ends_input(runtime::InputChar c) {
+  return !c || *c == kEndOfFile;
 }
 
 }  // namespace
 
 std::int32_t read_whole_number() {
-  int c = runtime::next_input_char();
-  while (!ends_input(c) && c <= kHighestSeparator) {
+  runtime::InputChar c = runtime::next_input_char();
+  while (!ends_input(c) && *c <= kHighestSeparator) {
     runtime::take_input_char();
     c = runtime::next_input_char();
   }
@@ -34,8 +34,8 @@ std::int32_t read_whole_number() {
 
   char token[kTokenMax];
   std::size_t length = 0;
-  while (length < kTokenMax && c > kHighestSeparator) {
-    token[length++] = static_cast<char>(c);
+  while (length < kTokenMax && c && *c > kHighestSeparator) {
+    token[length++] = static_cast<char>(*c);
     runtime::take_input_char();
     // A full token is not looked past: the 33rd character is left as it is.
     if (length < kTokenMax) c = runtime::next_input_char();

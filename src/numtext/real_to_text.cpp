@@ -1,10 +1,10 @@
 // The scientific form: sign place, d1, ".", d2..dn, "E", the exponent's sign and two digits.
 #include <cstdint>
 
-#include "numtext/characters.h"
-#include "numtext/field.h"
+#include "characters.h"
+#include "field.h"
 #include "numtext/numtext.h"
-#include "numtext/twelve_digit_form.h"
+#include "twelve_digit_form.h"
 
 namespace kestrum::numtext {
 namespace {

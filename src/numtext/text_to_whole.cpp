@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "numtext/characters.h"
+#include "characters.h"
 #include "numtext/numtext.h"
 
 namespace kestrum::numtext {

@@ -1,12 +1,12 @@
 // The digits come from the value scaled into 1..10 in the real arithmetic itself, then expanded
 // exactly from its significand: they are the scaled value's digits, which may differ from the
 // real's own in the last place or two.
-#include "numtext/twelve_digit_form.h"
+#include "twelve_digit_form.h"
 
 #include <cstdint>
 
-#include "numtext/characters.h"
-#include "numtext/powers_of_ten.h"
+#include "characters.h"
+#include "powers_of_ten.h"
 #include "real/real.h"
 
 namespace kestrum::numtext {

@@ -1,8 +1,8 @@
 // Whole numbers in decimal: a "-" for a negative value, no leading zeros, no "+".
 #include <cstdint>
 
-#include "numtext/characters.h"
-#include "numtext/field.h"
+#include "characters.h"
+#include "field.h"
 #include "numtext/numtext.h"
 
 namespace kestrum::numtext {

@@ -1,9 +1,9 @@
 // Addition and subtraction: the hardware sum of the two doubles, rounded once to 40 bits.
 #include <cstdint>
 
-#include "real/encoding.h"
+#include "encoding.h"
 #include "real/real.h"
-#include "real/round_pack.h"
+#include "round_pack.h"
 
 namespace kestrum::real {
 

@@ -1,5 +1,5 @@
 // Ordering of reals: the hardware compares the doubles they are stored as.
-#include "real/encoding.h"
+#include "encoding.h"
 #include "real/real.h"
 
 namespace kestrum::real {

@@ -1,9 +1,9 @@
 // Conversions between the real and 32-bit whole numbers.
 #include <cstdint>
 
-#include "real/encoding.h"
+#include "encoding.h"
 #include "real/real.h"
-#include "runtime/runtime.h"
+#include "runtime/error.h"
 
 namespace kestrum::real {
 

@@ -1,10 +1,10 @@
 // Division: the hardware quotient of the two doubles, rounded once to 40 bits.
 #include <cstdint>
 
-#include "real/encoding.h"
+#include "encoding.h"
 #include "real/real.h"
-#include "real/round_pack.h"
-#include "runtime/runtime.h"
+#include "round_pack.h"
+#include "runtime/error.h"
 
 namespace kestrum::real {
 

@@ -1,6 +1,6 @@
-#include "real/round_pack.h"
+#include "round_pack.h"
 
-#include "runtime/runtime.h"
+#include "runtime/error.h"
 
 namespace kestrum::real::detail {
 

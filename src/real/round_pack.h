@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "real/encoding.h"
+#include "encoding.h"
 #include "real/real.h"
 
 namespace kestrum::real::detail {

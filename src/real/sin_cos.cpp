@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "real/real.h"
-#include "real/sin_cos_kernel.h"
+#include "sin_cos_kernel.h"
 
 namespace kestrum::real {
 

@@ -8,12 +8,12 @@
 // (S >= 2.8) and C within 2^-58 of cos(pi g) (C >= 0.7): relative error below 2^-58 before the
 // one rounding to 40 bits. Because g is carried as mantissa and exponent, the sine keeps that
 // relative error for arbitrarily small g. C(0) is exactly 1.
-#include "real/sin_cos_kernel.h"
+#include "sin_cos_kernel.h"
 
 #include <array>
 #include <cstdint>
 
-#include "real/round_pack.h"
+#include "round_pack.h"
 
 namespace kestrum::real::detail {
 

@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-#include "real/encoding.h"
+#include "encoding.h"
 #include "real/real.h"
-#include "real/round_pack.h"
-#include "runtime/runtime.h"
+#include "round_pack.h"
+#include "runtime/error.h"
 
 namespace kestrum::real {
 

@@ -3,31 +3,34 @@
 #include <errno.h>
 #include <unistd.h>
 
-#include "runtime/error_line.h"
-#include "runtime/runtime.h"
-#include "runtime/system_handling.h"
+#include "runtime/channels.h"
+#include "runtime/system.h"
+#include "system_handling.h"
 
 namespace kestrum::runtime {
 namespace {
 
 std::uint16_t g_io_result = 0;
 
-constexpr int kNoLookahead = -2;
-int g_lookahead = kNoLookahead;
+// The byte read ahead from descriptor 0 by a peek and not yet taken.
+bool g_has_lookahead = false;
+InputChar g_lookahead;
 
-int process_peek() {
-  if (g_lookahead == kNoLookahead) {
+InputChar process_peek() {
+  if (!g_has_lookahead) {
     unsigned char byte = 0;
     ssize_t got;
     do {
       got = ::read(STDIN_FILENO, &byte, 1);
     } while (got < 0 && errno == EINTR);
-    g_lookahead = got == 1 ? byte : kEndOfInput;
+    g_lookahead = got == 1 ? InputChar{byte} : std::nullopt;
+    g_has_lookahead = true;
   }
   return g_lookahead;
 }
 void process_take() {
-  if (g_lookahead != kEndOfInput) g_lookahead = kNoLookahead;
+  // The end of the input stays the end.
+  if (g_lookahead) g_has_lookahead = false;
 }
 void process_write(std::string_view text) {
   write_fully(STDOUT_FILENO, text);
@@ -76,8 +79,8 @@ void bind_output(OutputChannel channel) {
   g_output = channel;
 }
 
-int next_input_char() {
-  return g_io_result != 0 ? kEndOfInput : g_input.peek();
+InputChar next_input_char() {
+  return g_io_result != 0 ? std::nullopt : g_input.peek();
 }
 
 void take_input_char() {
@@ -87,8 +90,8 @@ void take_input_char() {
 void finish_line() {
   if (g_io_result != 0) return;
   for (;;) {
-    const int c = g_input.peek();
-    if (c == kEndOfInput) return;
+    const InputChar c = g_input.peek();
+    if (!c) return;
     g_input.take();
     if (c == '\r') {
       if (g_input.peek() == '\n') g_input.take();

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "runtime/runtime.h"
+#include "runtime/channels.h"
+#include "runtime/error.h"
 
 namespace kestrum::runtime {
 

@@ -1,13 +1,34 @@
-#include "runtime/runtime.h"
-#include "runtime/system_handling.h"
+// The run-time start-up: the steps before the console and the dialogue.
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "runtime/frame.h"
+#include "system_handling.h"
 
 namespace kestrum::runtime {
+namespace {
+
+constexpr char kNullPath[] = "/dev/null";
+
+/// A descriptor 0-2 closed by our parent must not become the terminal or the wake pipe, or the
+/// error line would land there.
+void open_missing_standard_descriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      // open() takes the lowest free descriptor, which is this one.
+      if (open(kNullPath, O_RDWR) != fd) return;
+    }
+  }
+}
+
+}  // namespace
 
 void start() {
-  // Before anything can be opened: a descriptor 0-2 closed by our parent must not become the
-  // terminal or the wake pipe, or the error line would land there.
-  detail::open_missing_standard_descriptors();
-  detail::record_system_handling();
+  open_missing_standard_descriptors();
+  detail::record_signal_handling();
+  detail::open_terminal();
+  detail::open_wake_pipe();
   detail::take_over_signals();
 }
 

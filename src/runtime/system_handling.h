@@ -4,11 +4,29 @@
 
 namespace kestrum::runtime::detail {
 
-void open_missing_standard_descriptors();
-void record_system_handling();
+/// Opens the controlling terminal and records its settings.
+void open_terminal();
+/// Puts the recorded settings back; a later continue no longer brings the run's back.
+/// Async-signal-safe.
+void restore_terminal_settings();
+/// While the run's settings are in force: applies them again (after a stop). Async-signal-safe.
+void resume_run_settings();
+/// Leaves the terminal as it was found while the process is stopped. Async-signal-safe.
+void suspend_run_settings();
+
+void open_wake_pipe();
+
+void record_signal_handling();
 void take_over_signals();
-// Async-signal-safe: used by the termination path and by the fatal-signal handler.
-void restore_system_handling();
+/// Puts back every recorded disposition. Async-signal-safe.
+void restore_signal_handling();
+
+/// The terminal's settings, then the signal dispositions. Async-signal-safe: used by the
+/// termination path and by the fatal-signal handler.
+inline void restore_system_handling() {
+  restore_terminal_settings();
+  restore_signal_handling();
+}
 
 void close_channels();  // standard input first, then standard output
 

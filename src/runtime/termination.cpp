@@ -3,9 +3,11 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "runtime/error_line.h"
-#include "runtime/runtime.h"
-#include "runtime/system_handling.h"
+#include "error_line.h"
+#include "runtime/error.h"
+#include "runtime/frame.h"
+#include "runtime/system.h"
+#include "system_handling.h"
 
 namespace kestrum::runtime {
 namespace {

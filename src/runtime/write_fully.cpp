@@ -2,7 +2,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "runtime/runtime.h"
+#include "runtime/system.h"
 
 namespace kestrum::runtime {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "numtext/numtext.h"
-#include "runtime/runtime.h"
+#include "runtime/frame.h"
 #include "support/child_process.h"
 
 namespace kestrum::app {

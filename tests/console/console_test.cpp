@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "mirrored_terminal.h"
-#include "runtime/runtime.h"
+#include "runtime/channels.h"
+#include "runtime/error.h"
+#include "runtime/frame.h"
 #include "support/child_process.h"
 #include "support/scripted_terminal.h"
 
@@ -22,11 +24,11 @@ constexpr runtime::Location kSomewhere{0x1234, 0x0ABC};
 std::string read_line() {
   std::string line;
   for (;;) {
-    const int c = runtime::next_input_char();
-    if (c == runtime::kEndOfInput) return line;
+    const runtime::InputChar c = runtime::next_input_char();
+    if (!c) return line;
     runtime::take_input_char();
-    line += static_cast<char>(c);
-    if (c == '\n') return line;
+    line += static_cast<char>(*c);
+    if (*c == '\n') return line;
   }
 }
 
@@ -99,7 +101,7 @@ TEST(Console, ClearScreenHomesTheCursorModel) {
 }
 
 TEST(Console, NoTerminalModeSendsNoCursorOrClearingSequences) {
-  ScriptedTerminal t("12\n", {25, 4}, false);
+  ScriptedTerminal t("12\n", {25, 4}, TerminalKind::kStream);
   console::start(t);
   console::clear_screen();
   runtime::write_text("abcdef");
@@ -115,15 +117,15 @@ TEST(Console, PendingResultMakesReadsAndWritesDoNothing) {
     runtime::set_io_result(runtime::Error::kInvalidNumber);
     runtime::write_text("lost");
     runtime::write_line_end();
-    const int c = runtime::next_input_char();
+    const bool ended = !runtime::next_input_char();
     runtime::finish_line();
     const std::string report = "writes=" + std::to_string(t.writes().size()) +
-                               " char=" + std::to_string(c) +
+                               " ended=" + std::to_string(ended) +
                                " unread=" + std::to_string(t.unread());
     ::write(STDOUT_FILENO, report.data(), report.size());
   });
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.output, "writes=0 char=-1 unread=2");
+  EXPECT_EQ(r.output, "writes=0 ended=1 unread=2");
 }
 
 // --- Ends of the run ------------------------------------------------------------------------
@@ -197,7 +199,7 @@ const EndCase kEndCases[] = {
      200, "Adding...Runtime error 200 at 1234:0ABC.\r\n"},
     {"Ctrl-C as a byte is the break key with no terminal",
      [] {
-       MirroredTerminal t({25, 80}, false);
+       MirroredTerminal t({25, 80}, TerminalKind::kStream);
        t.type(
            "12\x03"
            "34\n");
@@ -215,7 +217,7 @@ const EndCase kEndCases[] = {
      255, "12"},
     {"end of input with no terminal ends the last line first",
      [] {
-       MirroredTerminal t({25, 80}, false);
+       MirroredTerminal t({25, 80}, TerminalKind::kStream);
        t.type("12");
        console::start(t);
        const std::string line = read_line();

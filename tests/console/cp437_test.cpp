@@ -1,6 +1,6 @@
 // The glyph table: a few codes whose glyph is known by heart, and the properties that keep the
 // terminal safe and typed characters round-trippable.
-#include "console/cp437.h"
+#include "console/core/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Reading keys from and writing the screen to real descriptors (pipes): the outcomes of a key
 // wait, and output that the kernel takes in pieces.
-#include "console/descriptor_io.h"
-#include "runtime/runtime.h"
+#include "descriptor_io.h"
+#include "runtime/system.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -38,21 +38,21 @@ TEST(DescriptorInput, BytesThenTheEnd) {
   p.close_write();
   DescriptorInput in;
   in.open(p.fds[0]);
-  EXPECT_EQ(in.read_byte(-1), 'a');
-  EXPECT_EQ(in.read_byte(-1), 0xE9);
-  EXPECT_EQ(in.read_byte(-1), kReadEnd);
+  EXPECT_EQ(in.read(-1), ReadResult::of('a'));
+  EXPECT_EQ(in.read(-1), ReadResult::of(0xE9));
+  EXPECT_EQ(in.read(-1), ReadResult::of(ReadResult::Kind::kEnd));
 }
 
 TEST(DescriptorInput, SilenceTimesOutAndDiscardDropsWhatWasReadAhead) {
   Pipe p;
   DescriptorInput in;
   in.open(p.fds[0]);
-  EXPECT_EQ(in.read_byte(10), kReadTimeout);
+  EXPECT_EQ(in.read(10), ReadResult::of(ReadResult::Kind::kTimeout));
   ASSERT_EQ(write(p.fds[1], "xyz", 3), 3);
-  EXPECT_EQ(in.read_byte(-1), 'x');
+  EXPECT_EQ(in.read(-1), ReadResult::of('x'));
   in.discard();
   ASSERT_EQ(write(p.fds[1], "w", 1), 1);
-  EXPECT_EQ(in.read_byte(-1), 'w');
+  EXPECT_EQ(in.read(-1), ReadResult::of('w'));
 }
 
 void on_alarm(int) {}
@@ -70,7 +70,7 @@ TEST(DescriptorInput, ASignalEndsTheWait) {
   Pipe p;
   DescriptorInput in;
   in.open(p.fds[0]);
-  EXPECT_EQ(in.read_byte(5000), kReadInterrupted);
+  EXPECT_EQ(in.read(5000), ReadResult::of(ReadResult::Kind::kInterrupted));
   sigaction(SIGALRM, &old, nullptr);
 }
 
@@ -103,7 +103,7 @@ TEST(WriteAll, OutputToAClosedTerminalIsDropped) {
   runtime::write_fully(slave, "lost");  // returns, neither spinning nor failing the process
   DescriptorInput in;
   in.open(slave);
-  EXPECT_EQ(in.read_byte(-1), kReadEnd);
+  EXPECT_EQ(in.read(-1), ReadResult::of(ReadResult::Kind::kEnd));
   close(slave);
 }
 

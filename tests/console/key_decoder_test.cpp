@@ -1,6 +1,6 @@
 // Terminal bytes to key codes, read as the console reads them: a timed read while a sequence may
 // go on, an untimed one otherwise. The scripted pause is silence that only a timed read sees.
-#include "console/key_decoder.h"
+#include "console/core/key_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,24 +13,28 @@ namespace kestrum::console {
 namespace {
 
 using testing::ScriptedTerminal;
+using testing::TerminalKind;
 
 constexpr char P = ScriptedTerminal::kPause;
-constexpr int kEnd = kKeyEnd;
+// Keys written as their values, so the tables read as codes.
+constexpr int kEnd = static_cast<int>(Key::kEnd);
+constexpr int kBreak = 1000;  // a break key read from a stream
 
 // `raw` bytes go in after `script`, with 0xFF taken as a byte rather than a pause.
-std::vector<int> decode(const std::string& script, bool has_screen, const std::string& raw = {},
+std::vector<int> decode(const std::string& script, TerminalKind kind, const std::string& raw = {},
                         unsigned char erase_key = 127) {
-  ScriptedTerminal t(script, {25, 80}, has_screen);
+  ScriptedTerminal t(script, {25, 80}, kind);
   t.type_raw(raw);
   KeyDecoder decoder;
-  decoder.reset(has_screen, erase_key);
+  decoder.reset(erase_key);
   std::vector<int> keys;
   for (int reads = 0; reads < 1000; ++reads) {
-    decoder.feed(t.read_byte(decoder.wait_ms()));
-    int key = 0;
-    while (decoder.next(key)) {
-      keys.push_back(key);
-      if (key == kKeyEnd) return keys;
+    const ReadResult input = t.read(decoder.wait_ms());
+    if (input.kind == ReadResult::Kind::kBreak) keys.push_back(kBreak);
+    decoder.feed(input);
+    while (const std::optional<Key> key = decoder.next()) {
+      keys.push_back(static_cast<int>(*key));
+      if (*key == Key::kEnd) return keys;
     }
   }
   ADD_FAILURE() << "the input never ended";
@@ -87,12 +91,12 @@ const Case kTerminalCases[] = {
 TEST(KeyDecoder, TerminalBytes) {
   for (const Case& c : kTerminalCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(decode(c.script, true, c.raw), c.keys);
+    EXPECT_EQ(decode(c.script, TerminalKind::kScreen, c.raw), c.keys);
   }
 }
 
 TEST(KeyDecoder, TerminalEraseKeyOtherThan127) {
-  EXPECT_EQ(decode("\b\x7f", true, {}, 8), (std::vector<int>{8, 127, kEnd}));
+  EXPECT_EQ(decode("\b\x7f", TerminalKind::kScreen, {}, 8), (std::vector<int>{8, 127, kEnd}));
 }
 
 const Case kStreamCases[] = {
@@ -105,7 +109,7 @@ const Case kStreamCases[] = {
     {"code 3 is the break key",
      "1\x03"
      "2\n",
-     {'1', kKeyBreak, '2', 13, kEnd}},
+     {'1', kBreak, '2', 13, kEnd}},
     {"sequences told by their bytes alone",
      std::string("\x1b[Aa\x1b") + P + "b\n",
      {'a', 13, kEnd}},
@@ -119,35 +123,30 @@ const Case kStreamCases[] = {
 TEST(KeyDecoder, NoTerminalBytes) {
   for (const Case& c : kStreamCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(decode(c.script, false, c.raw), c.keys);
+    EXPECT_EQ(decode(c.script, TerminalKind::kStream, c.raw), c.keys);
   }
 }
 
-TEST(KeyDecoder, WaitsAreTimedOnlyInsideASequenceOnATerminal) {
+TEST(KeyDecoder, WaitsAreTimedOnlyInsideASequence) {
   KeyDecoder d;
-  d.reset(true, 127);
+  d.reset(127);
   EXPECT_EQ(d.wait_ms(), KeyDecoder::kNoLimit);
-  d.feed(0x1B);
+  d.feed(ReadResult::of(0x1B));
   EXPECT_EQ(d.wait_ms(), KeyDecoder::kSequenceWaitMs);
-  d.feed('[');
+  d.feed(ReadResult::of('['));
   EXPECT_EQ(d.wait_ms(), KeyDecoder::kSequenceWaitMs);
-  d.feed('A');
-  EXPECT_EQ(d.wait_ms(), KeyDecoder::kNoLimit);
-  d.reset(false, 127);
-  d.feed(0x1B);
+  d.feed(ReadResult::of('A'));
   EXPECT_EQ(d.wait_ms(), KeyDecoder::kNoLimit);
 }
 
 TEST(KeyDecoder, DiscardForgetsASequenceAndQueuedKeys) {
   KeyDecoder d;
-  d.reset(true, 127);
-  d.feed(0x1B);
-  d.feed('[');
+  d.reset(127);
+  d.feed(ReadResult::of(0x1B));
+  d.feed(ReadResult::of('['));
   d.discard();
-  d.feed('A');
-  int key = 0;
-  ASSERT_TRUE(d.next(key));
-  EXPECT_EQ(key, 'A');
+  d.feed(ReadResult::of('A'));
+  EXPECT_EQ(d.next(), key_of('A'));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The line editor: lines typed one after another over the same buffer, each checked for the line
 // the readers get and for what the last one echoed.
-#include "console/line_editor.h"
+#include "console/core/line_editor.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ Typed type_lines(const std::vector<std::string>& lines) {
     bool complete = false;
     for (const char key : keys) {
       Echo echo;
-      complete = editor.apply(static_cast<unsigned char>(key), echo);
+      complete = editor.apply(key_of(static_cast<unsigned char>(key)), echo);
       result.echo += echo.codes();
     }
     result.line = complete ? std::string(editor.line()) : std::string(editor.typed());
@@ -116,7 +116,7 @@ TEST(LineEditor, ReadersTakeTheLineCharacterByCharacter) {
   editor.begin_line();
   Echo echo;
   for (const char key : std::string("7\r"))
-    editor.apply(key, echo);
+    editor.apply(key_of(static_cast<unsigned char>(key)), echo);
   std::string taken;
   while (!editor.line_used_up()) {
     taken += static_cast<char>(editor.peek());

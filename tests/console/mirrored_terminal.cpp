@@ -31,14 +31,14 @@ void MirroredTerminal::write(std::string_view bytes) {
   mirror(bytes);
 }
 
-int MirroredTerminal::read_byte(int timeout_ms) {
+console::ReadResult MirroredTerminal::read(int timeout_ms) {
   const std::size_t read_so_far = typed_ - script_.unread();
   if (!breaks_.empty() && breaks_.front() <= read_so_far) {
     breaks_.erase(breaks_.begin());
     std::raise(SIGINT);
-    return console::kReadInterrupted;
+    return console::ReadResult::of(console::ReadResult::Kind::kInterrupted);
   }
-  return script_.read_byte(timeout_ms);
+  return script_.read(timeout_ms);
 }
 
 void MirroredTerminal::discard_input() {

@@ -17,18 +17,19 @@ class MirroredTerminal final : public console::Terminal {
  public:
   static constexpr std::string_view kDiscardMark = "[discard]";
 
-  explicit MirroredTerminal(console::ScreenSize size = {25, 80}, bool has_screen = true)
-      : script_({}, size, has_screen) {}
+  explicit MirroredTerminal(console::ScreenSize size = {25, 80},
+                            TerminalKind kind = TerminalKind::kScreen)
+      : script_({}, size, kind) {}
 
   void type(std::string_view bytes);
   // The break key, pressed once the bytes typed so far have been read.
   void press_break();
 
   console::ScreenSize size() const override { return script_.size(); }
-  bool has_screen() const override { return script_.has_screen(); }
+  console::ScreenControls controls() const override { return script_.controls(); }
   unsigned char erase_key() const override { return script_.erase_key(); }
   void write(std::string_view bytes) override;
-  int read_byte(int timeout_ms) override;
+  console::ReadResult read(int timeout_ms) override;
   void discard_input() override;
 
  private:

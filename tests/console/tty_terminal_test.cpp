@@ -1,5 +1,5 @@
 // The real terminal's settings of the run, its size from a pseudo-terminal, and its erase key.
-#include "console/tty_terminal.h"
+#include "tty_terminal.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -6,7 +6,8 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "runtime/runtime.h"
+#include "runtime/channels.h"
+#include "runtime/frame.h"
 
 int main(int argc, char** argv) {
   kestrum::runtime::start();

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/runtime.h"
+#include "runtime/channels.h"
 
 namespace kestrum::testing {
 namespace {

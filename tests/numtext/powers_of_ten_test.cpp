@@ -1,5 +1,5 @@
 // Powers of ten as reals, checked against MPFR's correctly rounded ones.
-#include "numtext/powers_of_ten.h"
+#include "powers_of_ten.h"
 
 #include <gtest/gtest.h>
 #include <mpfr.h>

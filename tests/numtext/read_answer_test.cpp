@@ -6,7 +6,7 @@
 #include "numtext/numtext.h"
 #include "numtext/read_outcome.h"
 #include "numtext/string_input.h"
-#include "runtime/runtime.h"
+#include "runtime/channels.h"
 
 namespace kestrum::numtext {
 namespace {
@@ -33,7 +33,7 @@ TEST(ReadAnswer, AcceptsExactlyTheSixteenBitRange) {
       {"abc", 0, kInvalid},   {"-0", 0, 0},
   };
   for (const auto& c : cases) {
-    const int next = c.result == 0 ? '\r' : runtime::kEndOfInput;
+    const int next = c.result == 0 ? '\r' : testing::kNoNext;
     EXPECT_EQ(answer_from(c.line), outcome(c.value, c.result, next)) << c.line;
   }
 }

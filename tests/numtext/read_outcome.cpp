@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runtime/runtime.h"
+#include "runtime/channels.h"
 #include "support/child_process.h"
 
 namespace kestrum::testing {
@@ -21,7 +21,8 @@ std::string read_outcome(const std::function<void()>& setup,
     const std::int32_t value = read();
     const int result = runtime::io_result();
     // With a result pending the channel gives nothing, so the next character is not seen.
-    const int next = runtime::next_input_char();
+    const runtime::InputChar c = runtime::next_input_char();
+    const int next = c ? *c : kNoNext;
     const std::string report = outcome(value, result, next);
     const ssize_t written = ::write(STDOUT_FILENO, report.data(), report.size());
     _exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);

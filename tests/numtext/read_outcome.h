@@ -13,6 +13,8 @@ namespace kestrum::testing {
 std::string read_outcome(const std::function<void()>& setup,
                          const std::function<std::int32_t()>& read);
 
+// `next` as the report gives it: a character's code, or kNoNext.
+inline constexpr int kNoNext = -1;
 std::string outcome(std::int32_t value, int result, int next);
 
 }  // namespace kestrum::testing

@@ -6,7 +6,7 @@
 #include "numtext/numtext.h"
 #include "numtext/read_outcome.h"
 #include "numtext/string_input.h"
-#include "runtime/runtime.h"
+#include "runtime/channels.h"
 #include "support/child_process.h"
 
 namespace kestrum::numtext {
@@ -14,7 +14,7 @@ namespace {
 
 using testing::outcome;
 
-constexpr int kNone = runtime::kEndOfInput;
+constexpr int kNone = testing::kNoNext;
 constexpr int kInvalid = 106;
 
 std::string read_from(const std::string& input) {

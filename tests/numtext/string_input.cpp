@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runtime/runtime.h"
+#include "runtime/channels.h"
 
 namespace kestrum::testing {
 namespace {
@@ -10,15 +10,14 @@ namespace {
 std::string g_text;
 std::size_t g_position = 0;
 
-const runtime::InputChannel kStringInput{
-    [] {
-      return g_position < g_text.size() ? static_cast<unsigned char>(g_text[g_position])
-                                        : runtime::kEndOfInput;
-    },
-    [] {
-      if (g_position < g_text.size()) ++g_position;
-    },
-    [] {}};
+const runtime::InputChannel kStringInput{[]() -> runtime::InputChar {
+                                           if (g_position == g_text.size()) return std::nullopt;
+                                           return static_cast<unsigned char>(g_text[g_position]);
+                                         },
+                                         [] {
+                                           if (g_position < g_text.size()) ++g_position;
+                                         },
+                                         [] {}};
 
 }  // namespace
 

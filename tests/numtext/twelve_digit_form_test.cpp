@@ -1,6 +1,6 @@
 // The twelve digits are the exact digits of the value scaled in the real arithmetic, and the
 // printed form stays within half a unit of its last digit of the real itself.
-#include "numtext/twelve_digit_form.h"
+#include "twelve_digit_form.h"
 
 #include <gmp.h>
 #include <gtest/gtest.h>

@@ -6,7 +6,8 @@
 #include "console/console.h"
 #include "numtext/numtext.h"
 #include "numtext/read_outcome.h"
-#include "runtime/runtime.h"
+#include "runtime/channels.h"
+#include "runtime/frame.h"
 #include "support/scripted_terminal.h"
 
 namespace kestrum::numtext {
@@ -41,10 +42,10 @@ TEST(TypedAnswer, ReadsTheFirstTokenOfTheLine) {
       {"$ff\r", outcome(255, 0, '\r')},
       {"-$10\r", outcome(-16, 0, '\r')},
       {std::string(31, '0') + "12\r", outcome(1, 0, '2')},
-      {"12abc\r", outcome(0, kInvalid, runtime::kEndOfInput)},
-      {"- 5\r", outcome(0, kInvalid, runtime::kEndOfInput)},
-      {"$\r", outcome(0, kInvalid, runtime::kEndOfInput)},
-      {"2147483648\r", outcome(0, kInvalid, runtime::kEndOfInput)},
+      {"12abc\r", outcome(0, kInvalid, testing::kNoNext)},
+      {"- 5\r", outcome(0, kInvalid, testing::kNoNext)},
+      {"$\r", outcome(0, kInvalid, testing::kNoNext)},
+      {"2147483648\r", outcome(0, kInvalid, testing::kNoNext)},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(typed(c.keys), c.expected) << ::testing::PrintToString(c.keys);

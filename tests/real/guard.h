@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/runtime.h"
+#include "runtime/frame.h"
 
 // Expects `expression` to end the process with run-time error `code`.
 #define EXPECT_RUN_TIME_ERROR(code, expression)                             \

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "runtime/runtime.h"
+#include "runtime/channels.h"
 #include "support/child_process.h"
 
 namespace kestrum::runtime {
@@ -14,10 +14,9 @@ std::size_t g_position = 0;
 std::string g_written;
 int g_statements = 0;
 
-const InputChannel kLines{[] {
-                            return g_position < g_lines.size()
-                                       ? static_cast<unsigned char>(g_lines[g_position])
-                                       : kEndOfInput;
+const InputChannel kLines{[]() -> InputChar {
+                            if (g_position == g_lines.size()) return std::nullopt;
+                            return static_cast<unsigned char>(g_lines[g_position]);
                           },
                           [] { ++g_position; }, [] {}};
 const OutputChannel kSink{[](std::string_view text) { g_written += text; }, [] { ++g_statements; },
@@ -39,7 +38,7 @@ TEST(Channels, FinishLineDiscardsThroughTheLineEnd) {
   finish_line();
   EXPECT_EQ(next_input_char(), '7');
   finish_line();
-  EXPECT_EQ(next_input_char(), kEndOfInput);
+  EXPECT_EQ(next_input_char(), std::nullopt);
   finish_line();  // at the end of the input it stops, it does not wait
 }
 
@@ -63,7 +62,7 @@ TEST(Channels, PendingResultMakesReadsAndWritesDoNothing) {
     finish_line();
     take_input_char();
     const bool quiet = g_written.empty() && g_statements == 0 && g_position == 0 &&
-                       next_input_char() == kEndOfInput && io_result() == 106;
+                       next_input_char() == std::nullopt && io_result() == 106;
     _exit(quiet ? 0 : 1);
   });
   EXPECT_EQ(result.exit_status, 0);

@@ -1,4 +1,4 @@
-#include "runtime/error_line.h"
+#include "error_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "runtime/runtime.h"
+#include "runtime/error.h"
 
 namespace kestrum::runtime {
 namespace {

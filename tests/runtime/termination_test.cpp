@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "runtime/error_line.h"
-#include "runtime/runtime.h"
+#include "error_line.h"
+#include "runtime/channels.h"
+#include "runtime/error.h"
+#include "runtime/frame.h"
+#include "runtime/system.h"
 #include "support/child_process.h"
 
 namespace kestrum::runtime {
@@ -71,7 +74,6 @@ TEST(Termination, InterruptRequestHaltsWithBreakStatusWhereActedOn) {
   const auto result = run_in_child([] {
     start();
     kill(getpid(), SIGTERM);
-    if (!interrupt_requested()) _exit(10);
     char byte = 0;
     if (read(wake_fd(), &byte, 1) != 1) _exit(11);  // a key wait would have ended
     act_on_interrupt();

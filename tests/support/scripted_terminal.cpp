@@ -1,40 +1,59 @@
 #include "support/scripted_terminal.h"
 
+#include "console/core/key_decoder.h"
+
 namespace kestrum::testing {
 
+using console::ReadResult;
+
 ScriptedTerminal::ScriptedTerminal(std::string_view input, console::ScreenSize size,
-                                   bool has_screen)
-    : size_(size), has_screen_(has_screen) {
+                                   TerminalKind kind)
+    : size_(size), kind_(kind) {
   type(input);
 }
 
 void ScriptedTerminal::type(std::string_view bytes) {
   for (const char c : bytes) {
-    input_.push_back(Byte{c == kPause ? console::kReadTimeout : static_cast<unsigned char>(c)});
+    input_.push_back(c == kPause ? ReadResult::of(ReadResult::Kind::kTimeout)
+                                 : ReadResult::of(static_cast<unsigned char>(c)));
   }
 }
 
 void ScriptedTerminal::type_raw(std::string_view bytes) {
   for (const char c : bytes)
-    input_.push_back(Byte{static_cast<unsigned char>(c)});
+    input_.push_back(ReadResult::of(static_cast<unsigned char>(c)));
+}
+
+console::ScreenControls ScriptedTerminal::controls() const {
+  return kind_ == TerminalKind::kScreen ? console::kTerminalControls : console::ScreenControls{};
 }
 
 void ScriptedTerminal::write(std::string_view bytes) {
   writes_.emplace_back(bytes);
 }
 
-int ScriptedTerminal::read_byte(int timeout_ms) {
+ReadResult ScriptedTerminal::read_script(int timeout_ms) {
   while (position_ < input_.size()) {
-    const Byte next = input_[position_++];
-    if (next.value != console::kReadTimeout) return next.value;
-    if (timeout_ms >= 0) return console::kReadTimeout;  // a pause only shows to a timed read
+    const ReadResult next = input_[position_++];
+    if (next.kind != ReadResult::Kind::kTimeout) return next;
+    if (timeout_ms >= 0) return next;  // a pause only shows to a timed read
   }
   // The script has run out: a timed read sees silence, an untimed one sees the input end.
-  return timeout_ms >= 0 ? console::kReadTimeout : console::kReadEnd;
+  return ReadResult::of(timeout_ms >= 0 ? ReadResult::Kind::kTimeout : ReadResult::Kind::kEnd);
+}
+
+ReadResult ScriptedTerminal::read(int timeout_ms) {
+  if (kind_ == TerminalKind::kScreen) return read_script(timeout_ms);
+  // A stream is read as the stream terminal reads it: never timed, framed by the filter.
+  for (;;) {
+    if (const auto result = filter_.next()) return *result;
+    filter_.feed(read_script(console::KeyDecoder::kNoLimit));
+  }
 }
 
 void ScriptedTerminal::discard_input() {
   position_ = input_.size();
+  filter_.discard();
   ++discards_;
 }
 

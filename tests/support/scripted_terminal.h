@@ -7,24 +7,30 @@
 #include <string_view>
 #include <vector>
 
+#include "console/core/stream_filter.h"
 #include "console/terminal.h"
 
 namespace kestrum::testing {
 
+/// kScreen: a terminal with a screen, sent the terminal's sequences. kStream: the no-terminal
+/// mode's plain stream, whose input is framed as the stream terminal frames it.
+enum class TerminalKind { kScreen, kStream };
+
 class ScriptedTerminal final : public console::Terminal {
  public:
   explicit ScriptedTerminal(std::string_view input = {}, console::ScreenSize size = {25, 80},
-                            bool has_screen = true);
+                            TerminalKind kind = TerminalKind::kScreen);
 
   // Appends input; kPause in the script stands for a read that times out (a lone Esc's gap).
   static constexpr char kPause = '\xFF';
   void type(std::string_view bytes);
 
   console::ScreenSize size() const override { return size_; }
-  bool has_screen() const override { return has_screen_; }
+  console::ScreenControls controls() const override;
   unsigned char erase_key() const override { return erase_key_; }
   void write(std::string_view bytes) override;
-  int read_byte(int timeout_ms) override;
+  console::ReadResult read(int timeout_ms) override;
+  TerminalKind kind() const { return kind_; }
   void discard_input() override;
 
   void set_erase_key(unsigned char key) { erase_key_ = key; }
@@ -39,14 +45,14 @@ class ScriptedTerminal final : public console::Terminal {
   std::size_t discards() const { return discards_; }
 
  private:
-  struct Byte {
-    int value;  // 0-255, or console::kReadTimeout for a pause
-  };
-  std::vector<Byte> input_;
+  console::ReadResult read_script(int timeout_ms);
+
+  std::vector<console::ReadResult> input_;  // bytes, and timeouts for the pauses
   std::size_t position_ = 0;
   std::vector<std::string> writes_;
   console::ScreenSize size_;
-  bool has_screen_;
+  TerminalKind kind_;
+  console::StreamFilter filter_;
   unsigned char erase_key_ = 127;
   std::size_t discards_ = 0;
 };

@@ -1,21 +1,12 @@
-#include "console/screen.h"
+#include "console/core/screen.h"
 
-#include <string_view>
+#include "console/core/codes.h"
 
 namespace kestrum::console {
-namespace {
 
-constexpr std::string_view kClearSequence = "\x1b[2J";
-constexpr std::string_view kHomeSequence = "\x1b[H";
-// Terminals hold the cursor on the last column until the next character; this line end makes
-// them wrap at once, as the console's cursor does.
-constexpr std::string_view kWrapSequence = "\r\n";
-
-}  // namespace
-
-void Screen::reset(ScreenSize size, bool has_screen) {
+void Screen::reset(ScreenSize size, ScreenControls controls) {
   size_ = size;
-  has_screen_ = has_screen;
+  controls_ = controls;
   column_ = 0;
   row_ = 0;
 }
@@ -29,7 +20,7 @@ void Screen::put(unsigned char code, TerminalBytes& out) {
   switch (code) {
     case kBell:
       break;
-    case kBackspace:
+    case kBackspaceCode:
       if (column_ == 0) return;  // nothing to back over: nothing is sent
       --column_;
       break;
@@ -56,7 +47,7 @@ void Screen::put_glyph(unsigned char code, TerminalBytes& out) {
   }
   column_ = 0;
   next_row();
-  if (has_screen_) out.append(kWrapSequence);
+  out.append(controls_.wrap);
 }
 
 void Screen::put(std::string_view codes, TerminalBytes& out) {
@@ -67,10 +58,7 @@ void Screen::put(std::string_view codes, TerminalBytes& out) {
 void Screen::clear(TerminalBytes& out) {
   column_ = 0;
   row_ = 0;
-  if (has_screen_) {
-    out.append(kClearSequence);
-    out.append(kHomeSequence);
-  }
+  out.append(controls_.clear);
 }
 
 }  // namespace kestrum::console

@@ -7,21 +7,27 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/terminal_bytes.h"
+#include "console/core/key.h"
 
 namespace kestrum::console {
 
-// The console codes that one key echoes, in order.
+/// The most characters a typed line holds, its line end not counted.
+inline constexpr std::uint8_t kMaxLineChars = 126;
+
+/// The console codes that one key echoes, in order. The longest echo is the erasing of a full
+/// line: backspace, blank, backspace for each character.
 class Echo {
  public:
+  static constexpr std::size_t kCapacity = 3 * kMaxLineChars;
+
   void add(unsigned char code) {
-    if (count_ < kMaxCodesPerWrite) codes_[count_++] = code;
+    if (count_ < kCapacity) codes_[count_++] = code;
   }
   void clear() { count_ = 0; }
   std::string_view codes() const { return {reinterpret_cast<const char*>(codes_), count_}; }
 
  private:
-  unsigned char codes_[kMaxCodesPerWrite] = {};
+  unsigned char codes_[kCapacity] = {};
   std::size_t count_ = 0;
 };
 
@@ -30,13 +36,6 @@ class LineEditor {
   static constexpr std::uint8_t kMaxChars = kMaxLineChars;
   static constexpr std::size_t kBufferSize = kMaxChars + 2;  // the line end: CR LF
 
-  // Keys with an effect of their own besides Backspace, Enter and Esc (kBackspace,
-  // kCarriageReturn, kEsc); every other code below the blank is ignored.
-  static constexpr int kKeyEraseLine = 1;    // Ctrl-A
-  static constexpr int kKeyRecallOne = 4;    // Ctrl-D
-  static constexpr int kKeyRecallAll = 6;    // Ctrl-F
-  static constexpr int kKeyBackspace2 = 19;  // Ctrl-S
-
   // Empties everything, the line buffer's bytes included: the state of a fresh start.
   void reset();
 
@@ -44,8 +43,9 @@ class LineEditor {
   bool line_used_up() const { return read_position_ >= line_length_; }
   // Starts editing a new line over the old one.
   void begin_line();
-  // Applies one key code 0-255 and adds its echo; true when the key completed the line.
-  bool apply(int key, Echo& echo);
+  // Applies one key and adds its echo; true when the key completed the line. Control keys
+  // without a use here are ignored.
+  bool apply(Key key, Echo& echo);
 
   // The character at the read position of a complete line (line_used_up() false).
   unsigned char peek() const { return buffer_[read_position_]; }

@@ -1,6 +1,6 @@
-#include "console/line_editor.h"
+#include "console/core/line_editor.h"
 
-#include "console/codes.h"
+#include "console/core/codes.h"
 
 namespace kestrum::console {
 
@@ -19,9 +19,9 @@ void LineEditor::begin_line() {
 bool LineEditor::erase_one(Echo& echo) {
   if (length_ == 0) return false;
   --length_;
-  echo.add(kBackspace);
+  echo.add(kBackspaceCode);
   echo.add(kBlank);
-  echo.add(kBackspace);
+  echo.add(kBackspaceCode);
   return true;
 }
 
@@ -35,25 +35,25 @@ bool LineEditor::recall_one(Echo& echo) {
   return true;
 }
 
-bool LineEditor::apply(int key, Echo& echo) {
+bool LineEditor::apply(Key key, Echo& echo) {
   switch (key) {
-    case kBackspace:
-    case kKeyBackspace2:
+    case Key::kBackspace:
+    case Key::kEraseOne:
       erase_one(echo);
       return false;
-    case kEsc:
-    case kKeyEraseLine:
+    case Key::kEsc:
+    case Key::kEraseLine:
       while (erase_one(echo)) {
       }
       return false;
-    case kKeyRecallOne:
+    case Key::kRecallOne:
       recall_one(echo);
       return false;
-    case kKeyRecallAll:
+    case Key::kRecallAll:
       while (recall_one(echo)) {
       }
       return false;
-    case kCarriageReturn:
+    case Key::kEnter:
       buffer_[length_] = kCarriageReturn;
       buffer_[length_ + 1] = kLineFeed;
       line_length_ = static_cast<std::uint8_t>(length_ + 2);
@@ -64,8 +64,8 @@ bool LineEditor::apply(int key, Echo& echo) {
     default:
       break;
   }
-  if (key < kBlank || key > 255 || length_ >= kMaxChars) return false;
-  const auto code = static_cast<unsigned char>(key);
+  if (!is_character(key) || length_ >= kMaxChars) return false;
+  const unsigned char code = code_of(key);
   buffer_[length_++] = code;
   if (length_ > recall_limit_) recall_limit_ = length_;
   echo.add(code);

@@ -6,10 +6,10 @@ namespace kestrum::console {
 
 inline constexpr unsigned char kBreakCode = 3;  // Ctrl-C, the break key
 inline constexpr unsigned char kBell = 7;
-inline constexpr unsigned char kBackspace = 8;
+inline constexpr unsigned char kBackspaceCode = 8;
 inline constexpr unsigned char kLineFeed = 10;
 inline constexpr unsigned char kCarriageReturn = 13;  // also what Enter sends
-inline constexpr unsigned char kEsc = 27;
+inline constexpr unsigned char kEscCode = 27;
 // The blank; every code below it is a control, never a character of a line.
 inline constexpr unsigned char kBlank = 32;
 

@@ -6,17 +6,31 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/codes.h"
-#include "console/terminal.h"
-#include "console/terminal_bytes.h"
+#include "console/core/terminal_bytes.h"
 
 namespace kestrum::console {
 
+struct ScreenSize {
+  std::uint8_t rows;
+  std::uint8_t columns;
+};
+
+/// The sequences beyond characters and controls that a terminal needs; a plain stream (no
+/// terminal at all) needs none, and then the screen sends only characters, line ends,
+/// backspaces and bells.
+struct ScreenControls {
+  std::string_view clear;  // blanks the screen and homes the cursor
+  std::string_view wrap;   // moves on to the next row after a character in the last column
+};
+
+/// The few VT100 sequences that every terminal of today understands. Terminals hold the cursor
+/// on the last column until the next character; the wrap's line end makes them move on at
+/// once, as the console's cursor does.
+inline constexpr ScreenControls kTerminalControls{"\x1b[2J\x1b[H", "\r\n"};
+
 class Screen {
  public:
-  // has_screen false: the bytes go to a plain stream, so only characters, line ends, backspace
-  // and the bell are sent, never a cursor-only or clearing sequence.
-  void reset(ScreenSize size, bool has_screen);
+  void reset(ScreenSize size, ScreenControls controls);
 
   // Moves the cursor model for one console code and appends what the terminal needs.
   void put(unsigned char code, TerminalBytes& out);
@@ -34,7 +48,7 @@ class Screen {
   void next_row();
 
   ScreenSize size_{};
-  bool has_screen_ = false;
+  ScreenControls controls_{};
   std::uint8_t column_ = 0;
   std::uint8_t row_ = 0;
 };

@@ -6,22 +6,18 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/cp437.h"
+#include "console/core/cp437.h"
+#include "console/core/line_editor.h"
 
 namespace kestrum::console {
 
-// The most bytes one console code can turn into: its glyph, then the line end of a wrap.
+/// The most bytes one console code can turn into: its glyph, then the line end of a wrap.
 inline constexpr std::size_t kMaxBytesPerCode = cp437::kMaxGlyphBytes + 2;
-
-// The most characters a typed line holds, its line end not counted.
-inline constexpr std::uint8_t kMaxLineChars = 126;
-
-// The longest run of codes sent at once: erasing a full line echoes three codes per character.
-inline constexpr std::size_t kMaxCodesPerWrite = 3 * kMaxLineChars;
 
 class TerminalBytes {
  public:
-  static constexpr std::size_t kCapacity = kMaxCodesPerWrite * kMaxBytesPerCode;
+  /// The longest run of codes sent at once is an echo; a flush or a message is shorter.
+  static constexpr std::size_t kCapacity = Echo::kCapacity * kMaxBytesPerCode;
 
   void append(std::string_view bytes) {
     for (const char c : bytes)

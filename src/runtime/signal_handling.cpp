@@ -1,15 +1,16 @@
-// Signal dispositions and terminal settings: recorded at start-up, partly taken over, and put
-// back on every end. Handlers only set flags or restore settings; everything else happens at the
+// Signal dispositions: recorded at start-up, partly taken over, and put back on every end.
+// Handlers only set flags or restore the terminal's settings; everything else happens at the
 // console's test points.
 #include <errno.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstddef>
 
-#include "runtime/runtime.h"
-#include "runtime/system_handling.h"
+#include "runtime/error.h"
+#include "runtime/frame.h"
+#include "runtime/system.h"
+#include "system_handling.h"
 
 namespace kestrum::runtime {
 namespace {
@@ -43,24 +44,10 @@ constexpr bool all_recorded(const int (&signals)[N]) {
 static_assert(all_recorded(kInterruptSignals) && all_recorded(kFatalSignals),
               "every disposition the program changes is put back at the end");
 
-constexpr char kTerminalPath[] = "/dev/tty";
-constexpr char kNullPath[] = "/dev/null";
-
 struct sigaction g_recorded_actions[kRecordedCount];
 bool g_recorded = false;
 
-int g_terminal = -1;
-termios g_recorded_settings{};
-termios g_run_settings{};
-volatile sig_atomic_t g_run_settings_active = 0;
-
 volatile sig_atomic_t g_interrupt = 0;
-int g_wake_read = -1;
-int g_wake_write = -1;
-
-void apply_settings(const termios& settings) {
-  if (g_terminal >= 0) tcsetattr(g_terminal, TCSANOW, &settings);
-}
 
 void on_interrupt(int) {
   g_interrupt = 1;
@@ -86,7 +73,7 @@ void on_divide_fault(int signal_number, siginfo_t* info, void*) {
 // Leaves the terminal usable while the process is stopped, and takes raw mode back on continue.
 void on_stop(int) {
   const int saved_errno = errno;
-  apply_settings(g_recorded_settings);
+  detail::suspend_run_settings();
   install_handler(SIGTSTP, SIG_DFL);
   sigset_t stop_only;
   sigemptyset(&stop_only);
@@ -94,14 +81,14 @@ void on_stop(int) {
   sigprocmask(SIG_UNBLOCK, &stop_only, nullptr);
   raise(SIGTSTP);  // stops here until SIGCONT
   install_handler(SIGTSTP, on_stop);
-  if (g_run_settings_active) apply_settings(g_run_settings);
+  detail::resume_run_settings();
   errno = saved_errno;
 }
 
 // Also after SIGSTOP, which cannot be caught: the run's settings come back on continue.
 void on_continue(int) {
   const int saved_errno = errno;
-  if (g_run_settings_active) apply_settings(g_run_settings);
+  detail::resume_run_settings();
   wake();
   errno = saved_errno;
 }
@@ -110,34 +97,14 @@ void on_continue(int) {
 
 namespace detail {
 
-void open_missing_standard_descriptors() {
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-      // open() takes the lowest free descriptor, which is this one.
-      if (open(kNullPath, O_RDWR) != fd) return;
-    }
-  }
-}
-
-void record_system_handling() {
+void record_signal_handling() {
   for (std::size_t i = 0; i < kRecordedCount; ++i) {
     sigaction(kRecordedSignals[i], nullptr, &g_recorded_actions[i]);
   }
   g_recorded = true;
-  const int terminal = open(kTerminalPath, O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (terminal >= 0 && tcgetattr(terminal, &g_recorded_settings) == 0) {
-    g_terminal = terminal;
-  } else if (terminal >= 0) {
-    close(terminal);
-  }
 }
 
 void take_over_signals() {
-  int wake_pipe[2];
-  if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) == 0) {
-    g_wake_read = wake_pipe[0];
-    g_wake_write = wake_pipe[1];
-  }
   for (const int signal_number : kInterruptSignals)
     install_handler(signal_number, on_interrupt);
   for (const int signal_number : kFatalSignals)
@@ -152,9 +119,7 @@ void take_over_signals() {
   install_handler(SIGCONT, on_continue);
 }
 
-void restore_system_handling() {
-  g_run_settings_active = 0;  // a later SIGCONT must not bring raw mode back
-  apply_settings(g_recorded_settings);
+void restore_signal_handling() {
   if (!g_recorded) return;
   for (std::size_t i = 0; i < kRecordedCount; ++i) {
     sigaction(kRecordedSignals[i], &g_recorded_actions[i], nullptr);
@@ -171,48 +136,11 @@ void install_handler(int signal_number, void (*handler)(int)) {
   sigaction(signal_number, &action, nullptr);
 }
 
-bool interrupt_requested() {
-  return g_interrupt != 0;
-}
-
 void act_on_interrupt() {
   if (g_interrupt != 0) {
     g_interrupt = 0;  // the termination path tests again while it closes the console
     halt(kExitBreak);
   }
-}
-
-int wake_fd() {
-  return g_wake_read;
-}
-
-void wake() {
-  if (g_wake_write < 0) return;
-  const int saved_errno = errno;
-  const char byte = 1;
-  [[maybe_unused]] const ssize_t ignored = ::write(g_wake_write, &byte, 1);
-  errno = saved_errno;
-}
-
-void drain_wake() {
-  if (g_wake_read < 0) return;
-  char bytes[64];
-  while (::read(g_wake_read, bytes, sizeof bytes) > 0) {
-  }
-}
-
-int terminal_fd() {
-  return g_terminal;
-}
-
-const termios& recorded_terminal_settings() {
-  return g_recorded_settings;
-}
-
-void set_terminal_mode(const termios& mode) {
-  g_run_settings = mode;
-  g_run_settings_active = 1;
-  apply_settings(g_run_settings);
 }
 
 }  // namespace kestrum::runtime

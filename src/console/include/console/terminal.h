@@ -1,0 +1,33 @@
+// The platform layer under the console: a byte stream to a terminal (or to the process's own
+// channels when there is none) and the few facts about it that the console needs.
+#pragma once
+
+#include <string_view>
+
+#include "console/core/read_result.h"
+#include "console/core/screen.h"
+
+namespace kestrum::console {
+
+/// What the console assumes where the terminal reports no size of its own.
+inline constexpr ScreenSize kDefaultSize{25, 80};
+
+class Terminal {
+ public:
+  virtual ScreenSize size() const = 0;
+  /// The sequences the screen may send; none for a plain stream.
+  virtual ScreenControls controls() const = 0;
+  /// The byte that the terminal's erase key sends.
+  virtual unsigned char erase_key() const = 0;
+  /// Sends the bytes of one flush, all of them, with one write(2) unless the kernel takes less.
+  virtual void write(std::string_view bytes) = 0;
+  /// The next read; timeout_ms < 0 waits without limit.
+  virtual ReadResult read(int timeout_ms) = 0;
+  /// Throws away input typed ahead and not yet read.
+  virtual void discard_input() = 0;
+
+ protected:
+  ~Terminal() = default;
+};
+
+}  // namespace kestrum::console

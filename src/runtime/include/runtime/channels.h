@@ -1,0 +1,53 @@
+// The two standard channels that the program reads and writes, and the pending input/output
+// result that stands over both: while a result is pending every read and write does nothing,
+// so the first failure is the one the input/output check reports.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <source_location>
+#include <string_view>
+
+#include "runtime/error.h"
+
+namespace kestrum::runtime {
+
+inline constexpr std::string_view kLineEnd = "\r\n";
+
+/// A character of standard input, or nullopt where the input has ended.
+using InputChar = std::optional<unsigned char>;
+
+struct InputChannel {
+  InputChar (*peek)();  // the next character (a new line is read when needed)
+  void (*take)();       // moves past the character that peek gave
+  void (*close)();
+};
+
+struct OutputChannel {
+  void (*write)(std::string_view text);  // appends to the write statement in progress
+  void (*end_statement)();               // puts the statement's text on the screen
+  void (*close)();                       // shows what is left, at the end of the run
+};
+
+/// The channel is copied: a binding lasts until the next one.
+void bind_input(InputChannel channel);
+void bind_output(OutputChannel channel);
+
+/// The pending input/output result: 0 while nothing has failed.
+std::uint16_t io_result();
+void set_io_result(Error code);  // the first failure is the one kept
+
+/// Raises the pending result as a run-time error located at the call.
+void io_check(std::source_location where = std::source_location::current());
+void io_check_at(Location where);
+
+/// The program's reads and writes. While a result is pending they do nothing: reads give the
+/// end of input and take nothing, writes add nothing.
+InputChar next_input_char();
+void take_input_char();
+void finish_line();  // discards the current line through its carriage return and line feed
+void write_text(std::string_view text);
+void write_line_end();  // carriage return, line feed, then the end of the write statement
+void end_write_statement();
+
+}  // namespace kestrum::runtime
