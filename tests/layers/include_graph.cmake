@@ -1,0 +1,66 @@
+# Reads the #include lines of every source file under SOURCE_DIR (src/) and fails on an arrow
+# between modules that is not one of the intended ones, so that a wrong include is caught by the
+# build's tests rather than by a reviewer. Run with: cmake -DSOURCE_DIR=<src> -P include_graph.cmake
+#
+# A file's module is the folder it sits in under src/ (console/core is a module of its own); an
+# include names the module of its first folder ("real/real.h" is real's, "console/core/key.h" the
+# console core's), and one without a folder is the including module's own header.
+cmake_minimum_required(VERSION 3.25)
+
+# What each module may include besides itself.
+set(allowed_app numtext console real runtime)
+set(allowed_numtext real runtime)
+set(allowed_console console_core runtime)
+set(allowed_console_core)
+set(allowed_real runtime)
+set(allowed_runtime)
+set(modules app numtext console console_core real runtime)
+
+# The console core is pure: no POSIX or C header, no signal.
+set(os_free_modules console_core)
+
+function(module_of_path path out)
+  if(path MATCHES "^console/core/")
+    set(${out} console_core PARENT_SCOPE)
+  elseif(path MATCHES "^([a-z_]+)/")
+    set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "SOURCE_DIR is not set")
+endif()
+file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
+set(failures "")
+foreach(file ${files})
+  module_of_path(${file} from)
+  if(NOT from IN_LIST modules)
+    string(APPEND failures "\n  ${file}: not in any module (${modules})")
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${file} lines REGEX "^[ \t]*#[ \t]*include")
+  foreach(line ${lines})
+    if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
+      set(header ${CMAKE_MATCH_1})
+      module_of_path(${header} to)
+      if(to STREQUAL "" OR to STREQUAL from)
+        continue()
+      endif()
+      if(NOT to IN_LIST modules)
+        string(APPEND failures "\n  ${file}: includes \"${header}\" of no module")
+      elseif(NOT to IN_LIST allowed_${from})
+        string(APPEND failures "\n  ${file}: ${from} -> ${to} (\"${header}\") is not an arrow")
+      endif()
+    elseif(from IN_LIST os_free_modules AND line MATCHES "<([^>]+\\.h|csignal)>")
+      string(APPEND failures "\n  ${file}: ${from} must not depend on the system (<${CMAKE_MATCH_1}>)")
+    endif()
+  endforeach()
+endforeach()
+
+if(failures)
+  message(FATAL_ERROR "Include lines that break the module layers:${failures}")
+endif()
+list(LENGTH files count)
+message(STATUS "include graph: ${count} files, every arrow intended")
