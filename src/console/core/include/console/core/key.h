@@ -16,7 +16,7 @@ enum class Key : std::uint16_t {
   kRecallOne = 4,  // Ctrl-D
   kRecallAll = 6,  // Ctrl-F
   kBackspace = 8,
-  kEnter = 13,       // carriage return
+  kEnter = 13,     // carriage return
   kEraseOne = 19,  // Ctrl-S, a second Backspace
   kEsc = 27,
   kEnd = 256,  // the key input has ended: the terminal hung up, or the input ran out
