@@ -31,18 +31,4 @@ bool answer_all(PtySession& session, const std::array<std::string_view, 4>& line
   return true;
 }
 
-void PrintTo(const VectorCase& c, std::ostream* out) {
-  *out << case_name(c);
-}
-
-std::string case_name(const VectorCase& c) {
-  std::string name;
-  for (const std::string_view a : c.answers) {
-    if (!name.empty()) name += '_';
-    for (const char ch : a)
-      name += ch == '-' ? 'm' : ch;
-  }
-  return name;
-}
-
 }  // namespace kestrum::testing

@@ -4,11 +4,11 @@
 
 #include <array>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 
 #include "support/pty_session.h"
+#include "support/vector_cases.h"
 
 namespace kestrum::testing {
 
@@ -45,45 +45,5 @@ std::optional<ErrorLine> parse_error_line(std::string_view row);
 bool answer(PtySession& session, int index, std::string_view line);
 // The four answers, each typed after its prompt.
 bool answer_all(PtySession& session, const std::array<std::string_view, 4>& lines);
-
-// One run of the computation: the four answers and the report line, or an empty report for
-// run-time error 200.
-struct VectorCase {
-  std::array<std::string_view, 4> answers;
-  std::string_view report;
-};
-
-inline constexpr VectorCase kVectorCases[] = {
-    {{"3", "0", "4", "90"}, "Resultant Vector is (5,arctan[ 7.5E-01]). Okay?"},
-    {{"3", "90", "4", "0"}, "Resultant Vector is (5,arctan[ 1.3E+00]). Okay?"},
-    {{"10", "0", "5", "90"}, "Resultant Vector is (11,arctan[ 2.0E+00]). Okay?"},
-    {{"10", "360", "5", "90"}, "Resultant Vector is (11,arctan[ 2.0E+00]). Okay?"},
-    {{"5", "180", "5", "90"}, "Resultant Vector is (7,arctan[-1.0E+00]). Okay?"},
-    {{"-5", "0", "5", "90"}, "Resultant Vector is (7,arctan[-1.0E+00]). Okay?"},
-    {{"10", "45", "10", "135"}, "Resultant Vector is (14,arctan[ 0.0E+00]). Okay?"},
-    {{"100", "30", "100", "150"}, "Resultant Vector is (100,arctan[ 0.0E+00]). Okay?"},
-    {{"9", "90", "1", "-90"}, "Resultant Vector is (8,arctan[ 0.0E+00]). Okay?"},
-    {{"2", "-90", "0", "0"}, "Resultant Vector is (2,arctan[ 0.0E+00]). Okay?"},
-    {{"1", "0", "1", "1"}, "Resultant Vector is (2,arctan[ 1.1E+02]). Okay?"},
-    {{"5", "60", "0", "90"}, "Resultant Vector is (5,arctan[ 6.9E-01]). Okay?"},
-    {{"23170", "0", "23170", "90"}, "Resultant Vector is (32767,arctan[ 1.0E+00]). Okay?"},
-    {{"4", "150", "202", "0"}, "Resultant Vector is (199,arctan[ 9.9E+01]). Okay?"},
-    {{"30000", "0", "30000", "90"}, "Resultant Vector is (42426,arctan[ 1.0E+00]). Okay?"},
-    {{"10", "9540", "5", "0"}, "Resultant Vector is (5,arctan[ 2.7E+09]). Okay?"},
-    {{"10", "0", "5", "0"}, ""},
-    {{"10", "0", "5", "180"}, ""},
-    {{"7", "720", "3", "-180"}, ""},
-    {{"0", "45", "0", "90"}, ""},
-    {{"2", "60", "2", "-60"}, ""},
-    {{"5", "90", "5", "270"}, ""},
-    {{"0", "0", "0", "0"}, ""},
-    {{"10", "30", "10", "-30"}, ""},
-    {{"1", "90", "1", "270"}, ""},
-};
-
-void PrintTo(const VectorCase& c, std::ostream* out);
-
-// "3_0_4_90", "-5_0_5_90" as "m5_0_5_90": a test name for a case.
-std::string case_name(const VectorCase& c);
 
 }  // namespace kestrum::testing

@@ -7,6 +7,7 @@
 #include "numtext/numtext.h"
 #include "real/real.h"
 #include "support/mpfr_real.h"
+#include "support/real_values.h"
 
 namespace kestrum::numtext {
 namespace {
@@ -17,8 +18,8 @@ Real quotient(int a, int b) {
   return real::div(real::from_whole(a), real::from_whole(b));
 }
 
-const Real kLargest = Real::from_parts(false, Real::kMaxExponent, Real::kSignificandMax);
-const Real kSmallest = Real::from_parts(false, Real::kMinExponent, Real::kHiddenBit);
+using testing::kLargest;
+using testing::kSmallest;
 
 struct PrintCase {
   const char* label;

@@ -6,7 +6,7 @@
 #include "guard.h"
 #include "mpfr_reference.h"
 #include "real/real.h"
-#include "real_values.h"
+#include "support/real_values.h"
 
 namespace kestrum::testing {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "mpfr_reference.h"
 #include "real/real.h"
-#include "real_values.h"
+#include "support/real_values.h"
 
 namespace kestrum::testing {
 namespace {

@@ -1,4 +1,5 @@
-// Short names for reals written by their parts, for the boundary tables.
+// Short names for reals written by their parts, for the boundary tables, and the ends of the
+// real's range.
 #pragma once
 
 #include <cstdint>
