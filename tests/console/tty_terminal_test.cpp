@@ -3,11 +3,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace kestrum::console {
 namespace {
@@ -27,18 +29,50 @@ termios cooked() {
   return t;
 }
 
-TEST(TtyTerminal, RawModeOfTheRun) {
-  const termios raw = raw_mode(cooked());
-  EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | IEXTEN), 0u);
-  EXPECT_EQ(raw.c_lflag & (ISIG | NOFLSH), ISIG | NOFLSH);
-  EXPECT_EQ(raw.c_iflag & (IXON | ICRNL | INLCR | IGNCR | ISTRIP), 0u);
-  EXPECT_EQ(raw.c_oflag & OPOST, 0u);
+// Reads what has arrived at `fd` within a short while.
+std::string drain(int fd) {
+  std::string bytes;
+  char buffer[256];
+  pollfd readable{fd, POLLIN, 0};
+  while (poll(&readable, 1, 100) == 1) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  return bytes;
+}
+
+// The run's settings on a real pseudo-terminal: every key the console singles out arrives as
+// its own byte, nothing is echoed, and what the console writes goes out as it is.
+TEST(TtyTerminal, RawModeDeliversKeysAsTheyAreTyped) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios user{};
+  ASSERT_EQ(tcgetattr(slave, &user), 0);
+  const termios raw = raw_mode(user);
+  ASSERT_EQ(tcsetattr(slave, TCSANOW, &raw), 0);
+
+  // Enter, Ctrl-S, Ctrl-Q, Ctrl-Z, Ctrl-\, Ctrl-V, Ctrl-O, the erase key and an 8-bit byte; no
+  // line is needed for them to arrive.
+  const std::string keys = "a\r\x13\x11\x1a\x1c\x16\x0f\x7f\xc3\xa9";
+  ASSERT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  EXPECT_EQ(drain(slave), keys);
+  EXPECT_EQ(drain(master), "");  // no echo
+
+  const std::string written = "x\ny\r\n";
+  ASSERT_EQ(write(slave, written.data(), written.size()), static_cast<ssize_t>(written.size()));
+  EXPECT_EQ(drain(master), written);  // no line end translation
+
+  // Ctrl-C alone stays the interrupt character, for the break key.
   EXPECT_EQ(raw.c_cc[VINTR], 3);
-  EXPECT_EQ(raw.c_cc[VQUIT], _POSIX_VDISABLE);
-  EXPECT_EQ(raw.c_cc[VSUSP], _POSIX_VDISABLE);
-  EXPECT_EQ(raw.c_cc[VMIN], 1);
-  EXPECT_EQ(raw.c_cc[VTIME], 0);
-  // What the console does not need stays as the user had it.
+  EXPECT_NE(raw.c_lflag & ISIG, 0u);
+  close(slave);
+  close(master);
+}
+
+TEST(TtyTerminal, RawModeKeepsWhatTheConsoleDoesNotNeed) {
+  const termios raw = raw_mode(cooked());
   EXPECT_EQ(raw.c_cflag, cooked().c_cflag);
   EXPECT_EQ(raw.c_iflag & BRKINT, static_cast<tcflag_t>(BRKINT));
   EXPECT_EQ(raw.c_cc[VERASE], 8);

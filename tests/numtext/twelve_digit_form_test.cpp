@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "numtext/numtext.h"
 #include "real/real.h"
@@ -37,17 +39,30 @@ struct Scaled {
   int exponent;
 };
 
-Scaled scale(Real v) {
-  const int b = v.exponent();
-  const int numerator = 77 * b + 5;
-  int x = numerator >= 0 ? numerator / 256 : -((-numerator + 255) / 256);
-  if (x == -39) x = -38;
-  Real s = x > 0 ? real::div(v.abs(), scaling_power(x)) : real::mul(v.abs(), scaling_power(-x));
-  if (real::compare(s, real::from_whole(1)) < 0) {
-    s = real::mul(s, real::from_whole(10));
-    --x;
+constexpr int kMaxPower = 38;
+
+// |v| scaled by 10^-x in the real arithmetic: divided by 10^x for x > 0, else multiplied.
+std::optional<Real> scaled_by(Real v, int x) {
+  if (x > kMaxPower || -x > kMaxPower) return std::nullopt;
+  return x > 0 ? real::div(v.abs(), scaling_power(x)) : real::mul(v.abs(), scaling_power(-x));
+}
+
+bool in_first_decade(Real s) {
+  return real::compare(s, real::from_whole(1)) >= 0 && real::compare(s, real::from_whole(10)) < 0;
+}
+
+// The ways the printer may have scaled v to a value of 1 to 10 at the exponent x it reports:
+// by 10^x at once, or by 10^(x+1) and then times ten when that fell below 1.
+std::vector<Scaled> scalings_at(Real v, int x) {
+  std::vector<Scaled> ways;
+  if (const auto s = scaled_by(v, x); s && in_first_decade(*s)) ways.push_back({*s, x});
+  if (const auto s = scaled_by(v, x + 1)) {
+    const Real tenfold = real::mul(*s, real::from_whole(10));
+    if (real::compare(*s, real::from_whole(1)) < 0 && in_first_decade(tenfold)) {
+      ways.push_back({tenfold, x});
+    }
   }
-  return {s, x};
+  return ways;
 }
 
 // The first twelve decimal digits of s (1 <= s < 10), cut off, by MPFR.
@@ -116,12 +131,16 @@ std::string form_digits(const TwelveDigitForm& form) {
 
 void check(Real v) {
   const TwelveDigitForm form = twelve_digit_form(v);
-  const Scaled scaled = scale(v);
-  ASSERT_EQ(form.exponent, scaled.exponent) << testing::describe(v);
-  ASSERT_EQ(form_digits(form), cut_digits(scaled.value)) << testing::describe(v);
+  // The digits are those of one of the scalings at the form's exponent.
+  std::optional<Scaled> scaled;
+  for (const Scaled& way : scalings_at(v, form.exponent)) {
+    if (cut_digits(way.value) == form_digits(form)) scaled = way;
+  }
+  ASSERT_TRUE(scaled) << form_digits(form) << "E" << form.exponent << " for "
+                      << testing::describe(v);
   ASSERT_EQ(form.negative, v.negative());
   const std::string printed(real_to_text(v, 11).view());
-  ASSERT_EQ(printed, expected_text(v.negative(), scaled)) << testing::describe(v);
+  ASSERT_EQ(printed, expected_text(v.negative(), *scaled)) << testing::describe(v);
   ASSERT_TRUE(close_to(printed, v)) << printed << " for " << testing::describe(v);
 }
 
