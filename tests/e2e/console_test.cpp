@@ -3,6 +3,8 @@
 // scroll at the bottom row.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "dialogue_texts.h"
@@ -33,14 +35,6 @@ bool shows(PtySession& session, int row, int index, std::string_view typed) {
   return session.wait_until([&] {
     return session.row(row) == trimmed && session.cursor() == ScreenPosition{row, column};
   });
-}
-
-// `head`, `blanks` blanks, then `tail`: a typed line whose last character lands in a known column.
-std::string spaced(std::string_view head, std::size_t blanks, std::string_view tail) {
-  std::string text(head);
-  text.append(blanks, ' ');
-  text.append(tail);
-  return text;
 }
 
 struct Step {
@@ -126,80 +120,111 @@ TEST(Console, LatinLettersAreEchoedAndAreNoNumber) {
   EXPECT_EQ(error->code, 106);
 }
 
-TEST(Console, LineTakesAtMost126Characters) {
-  PtySession session(kProgram);
-  ASSERT_TRUE(session.wait_for_text(on_screen(kPrompts[0])));
-  // 126 characters: the prompt's row is filled and 74 columns of the next one.
-  const std::string line = spaced("5", 124, "x");
-  session.type(line + "yz");
-  ASSERT_TRUE(session.wait_until([&] { return session.cursor() == ScreenPosition{3, 74}; }));
-  // Backspace still works at the limit; one more character fits again, and no more.
-  session.type("\b");
-  ASSERT_TRUE(session.wait_until([&] { return session.row(3).empty(); }));
-  session.type("wv");
-  ASSERT_TRUE(session.wait_until([&] { return session.row(3) == spaced("", 73, "w"); }));
-  EXPECT_EQ(session.cursor(), (ScreenPosition{3, 74}));
-  session.type("\r");
-  ASSERT_TRUE(session.wait_for_text(on_screen(kPrompts[1])));
-  EXPECT_EQ(session.row(4), on_screen(kPrompts[1]));
-  // Recall shows the stored line: 126 characters with the w last, none of the ignored keys.
-  session.type("\x06");
-  ASSERT_TRUE(session.wait_until([&] {
-    return session.cursor() == ScreenPosition{5, 72};
-  })) << session.screen_text();
-  EXPECT_EQ(session.row(5), spaced("", 71, "w"));
-  for (int row = 2; row <= 5; ++row) {
-    EXPECT_EQ(session.row(row).find_first_of("vxyz"), std::string::npos) << "row " << row;
+// A key script on a narrow terminal: the keys of each step, then the rows and the cursor the
+// screen must show once they have been handled (rows not named must be empty).
+struct ScreenStep {
+  std::string keys;
+  std::vector<std::string> rows;  // from the first prompt's row down
+  ScreenPosition cursor;
+};
+
+constexpr int kNarrow = 60;  // the title fits; the first prompt leaves 32 columns of its row
+
+std::string xs(std::size_t n) {
+  return std::string(n, 'x');
+}
+
+// The pieces of one row, joined.
+std::string joined(std::initializer_list<std::string_view> pieces) {
+  std::string text;
+  for (const std::string_view piece : pieces)
+    text.append(piece);
+  return text;
+}
+
+void run_script(PtySession& session, const std::vector<ScreenStep>& steps) {
+  for (const ScreenStep& step : steps) {
+    session.type(step.keys);
+    const bool shown = session.wait_until([&] {
+      for (std::size_t i = 0; i + kFirstPromptRow < 25; ++i) {
+        const std::string want = i < step.rows.size() ? step.rows[i] : "";
+        if (session.row(kFirstPromptRow + static_cast<int>(i)) != want) return false;
+      }
+      return session.cursor() == step.cursor;
+    });
+    ASSERT_TRUE(shown) << "after " << ::testing::PrintToString(step.keys) << ":\n"
+                       << session.screen_text() << "cursor " << session.cursor().row << ","
+                       << session.cursor().column;
   }
 }
 
-TEST(Console, WrapAtTheLastColumnAndBackspaceInTheFirst) {
-  PtySession session(kProgram);
+TEST(Console, LineTakesAtMost126Characters) {
+  PtySession session(kProgram, {}, {.rows = 25, .columns = kNarrow});
   ASSERT_TRUE(session.wait_for_text(on_screen(kPrompts[0])));
-  const std::string line = spaced("7", 50, "x");  // its x in the last column
-  session.type(line);
-  // The cursor moves on at once, not on the next character.
-  ASSERT_TRUE(session.wait_until([&] {
-    return session.cursor() == ScreenPosition{3, 0};
-  })) << session.screen_text();
-  EXPECT_EQ(session.row(2), prompt_row(0, line));
-  session.type("\b");
-  session.type("y");
-  ASSERT_TRUE(session.wait_until([&] { return session.row(3) == "y"; })) << session.screen_text();
-  // The x left the line but not the screen.
-  EXPECT_EQ(session.row(2), prompt_row(0, line));
-  EXPECT_EQ(session.cursor(), (ScreenPosition{3, 1}));
-  session.type("\r");
-  ASSERT_TRUE(session.wait_for_text(on_screen(kPrompts[1])));
-  EXPECT_EQ(session.row(4), on_screen(kPrompts[1]));
-  session.type("\x06");
-  EXPECT_TRUE(shows(session, 4, 1, spaced("7", 50, "y"))) << session.screen_text();
+  const std::string first = joined({kPrompts[0], "5 ", xs(30)});  // the answer is 5
+  run_script(session,
+             {
+                 // 126 characters: 32 on the prompt's row, then 60 and 34.
+                 {joined({"5 ", xs(124)}), {first, xs(60), xs(34)}, {4, 34}},
+                 // A full line takes no more.
+                 {"yz", {first, xs(60), xs(34)}, {4, 34}},
+                 // Backspace still works at the limit; one more fits again, and no more.
+                 {"\b", {first, xs(60), xs(33)}, {4, 33}},
+                 {"wv", {first, xs(60), joined({xs(33), "w"})}, {4, 34}},
+                 // Enter on a full line, then recall on the next: all 126 come back, the w last.
+                 {"\r\x06",
+                  {first, xs(60), joined({xs(33), "w"}), joined({kPrompts[1], "5 ", xs(32)}),
+                   xs(60), joined({xs(31), "w"})},
+                  {7, 32}},
+             });
+}
+
+TEST(Console, WrapAtTheLastColumnAndBackspaceInTheFirst) {
+  PtySession session(kProgram, {}, {.rows = 25, .columns = kNarrow});
+  ASSERT_TRUE(session.wait_for_text(on_screen(kPrompts[0])));
+  const std::string line = joined({"7", std::string(30, ' '), "x"});  // its x in the last column
+  const std::string row = joined({kPrompts[0], line});
+  run_script(
+      session,
+      {
+          // The cursor moves on at once, not on the next character.
+          {line, {row}, {3, 0}},
+          // Backspace in the first column takes the x from the line, not from the screen, and
+          // moves nothing.
+          {"\b", {row}, {3, 0}},
+          {"y", {row, "y"}, {3, 1}},
+          // Recall on the next line shows what the line held.
+          {"\r\x06", {row, "y", joined({kPrompts[1], "7", std::string(30, ' '), "y"})}, {4, 58}},
+      });
 }
 
 TEST(Console, BottomRowScrollsOnASmallTerminal) {
   constexpr int kRows = 6;
-  PtySession session(kProgram, {}, {.rows = kRows, .columns = 80});
+  PtySession session(kProgram, {}, {.rows = kRows, .columns = kNarrow});
   ASSERT_TRUE(answer(session, 0, "3"));
   ASSERT_TRUE(answer(session, 1, "0"));
   ASSERT_TRUE(answer(session, 2, "4"));
   ASSERT_TRUE(session.wait_for_text(on_screen(kPrompts[3])));
   ASSERT_EQ(session.row(kRows - 1), on_screen(kPrompts[3]));
   // A character in the last column of the bottom row scrolls at once.
-  const std::string line = spaced("90", 51, "q");
+  const std::string line = joined({"90", std::string(31, ' '), "q"});  // q in the last column
+  const std::string full_row = joined({kPrompts[3], line});
   session.type(line);
-  ASSERT_TRUE(session.wait_until([&] { return session.row(kRows - 2) == prompt_row(3, line); }))
-      << session.screen_text();
-  EXPECT_EQ(session.cursor(), (ScreenPosition{kRows - 1, 0}));
+  ASSERT_TRUE(session.wait_until([&] {
+    return session.row(kRows - 2) == full_row && session.cursor() == ScreenPosition{kRows - 1, 0};
+  })) << session.screen_text();
   EXPECT_EQ(session.row(0), kRemarkLine);
   session.type("\r");
   const ExitResult result = session.wait_for_exit();
   ASSERT_TRUE(result.ended);
   EXPECT_EQ(result.status, 0);
   // The full row and its line end leave an empty row; the rest scrolled up below it.
-  const std::string expected[kRows] = {
-      prompt_row(3, line),        "",
-      std::string(kProgressLine), "Resultant Vector is (5,arctan[ 7.5E-01]). Okay?",
-      std::string(kClosingLine),  ""};
+  const std::string expected[kRows] = {full_row,
+                                       "",
+                                       std::string(kProgressLine),
+                                       "Resultant Vector is (5,arctan[ 7.5E-01]). Okay?",
+                                       std::string(kClosingLine),
+                                       ""};
   for (int i = 0; i < kRows; ++i)
     EXPECT_EQ(session.row(i), expected[i]) << "row " << i;
   EXPECT_EQ(session.cursor(), (ScreenPosition{kRows - 1, 0}));
