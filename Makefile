@@ -8,7 +8,7 @@ LONG_FUZZ_SECONDS ?= 600
 
 all:
 	cmake --preset release >/dev/null
-	cmake --build --preset release -j $(JOBS) --target kestrum
+	cmake --build --preset release -j $(JOBS)
 
 run: all
 	./build/release/kestrum
@@ -24,10 +24,12 @@ check:
 	$(MAKE) test-asan
 	$(MAKE) test-fuzz
 
+# The release build with the tests, warnings as errors (build/check; the program in it is the
+# same file as build/release/kestrum).
 test-release:
-	cmake --preset release >/dev/null
-	cmake --build --preset release -j $(JOBS)
-	ctest --preset release
+	cmake --preset check >/dev/null
+	cmake --build --preset check -j $(JOBS)
+	ctest --preset check
 
 test-asan:
 	cmake --preset asan >/dev/null
