@@ -3,15 +3,24 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 LONG_FUZZ_SECONDS ?= 600
+# Ninja where it is installed, the Makefiles generator otherwise; one set in the environment wins.
+CMAKE_GENERATOR ?= $(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefiles)
+export CMAKE_GENERATOR
 
-.PHONY: all run check deps test-release test-asan test-fuzz format-check format bench fuzz clean
+RELEASE := build/release
 
-all:
+.PHONY: all run check deps build-tools test-release test-asan test-fuzz format-check format bench \
+	fuzz clean
+
+all: build-tools
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
 
 run: all
-	./build/release/kestrum
+	./$(RELEASE)/kestrum
+
+build-tools:
+	@tools/install-deps.sh build
 
 deps:
 	@tools/install-deps.sh test
