@@ -35,3 +35,8 @@ else()
   set(KESTRUM_STATIC_LINK_OPTIONS -static)
 endif()
 list(APPEND KESTRUM_STATIC_LINK_OPTIONS LINKER:-z,relro LINKER:-z,now)
+
+# The checkout's folder stays out of the program, which is then the same from every folder (the
+# error locations hash only the source file's base name). The sanitizer builds keep full paths
+# for their reports and debuggers.
+list(APPEND KESTRUM_PROGRAM_COMPILE_OPTIONS -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
