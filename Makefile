@@ -3,14 +3,16 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 LONG_FUZZ_SECONDS ?= 600
+PREFIX ?= /usr/local
+DESTDIR ?=
 # Ninja where it is installed, the Makefiles generator otherwise; one set in the environment wins.
 CMAKE_GENERATOR ?= $(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefiles)
 export CMAKE_GENERATOR
 
 RELEASE := build/release
 
-.PHONY: all run check deps build-tools test-release test-asan test-fuzz format-check format bench \
-	fuzz clean
+.PHONY: all run check deps build-tools install uninstall test-release test-asan test-fuzz \
+	format-check format bench fuzz clean
 
 all: build-tools
 	cmake --preset release >/dev/null
@@ -24,6 +26,12 @@ build-tools:
 
 deps:
 	@tools/install-deps.sh test
+
+install: all
+	DESTDIR="$(DESTDIR)" tools/install.sh install $(RELEASE) "$(PREFIX)"
+
+uninstall: all
+	DESTDIR="$(DESTDIR)" tools/install.sh uninstall $(RELEASE) "$(PREFIX)"
 
 # In this order even under make -j: the packages first, then the cheap check, then the builds.
 check:
