@@ -11,8 +11,8 @@ export CMAKE_GENERATOR
 
 RELEASE := build/release
 
-.PHONY: all run check deps build-tools install uninstall test-release test-asan test-fuzz \
-	format-check format bench fuzz clean
+.PHONY: all run check deps build-tools install uninstall package test-release test-asan \
+	test-fuzz format-check format bench fuzz clean
 
 all: build-tools
 	cmake --preset release >/dev/null
@@ -32,6 +32,10 @@ install: all
 
 uninstall: all
 	DESTDIR="$(DESTDIR)" tools/install.sh uninstall $(RELEASE) "$(PREFIX)"
+
+package: all
+	@tools/install-deps.sh package
+	cpack --config $(RELEASE)/CPackConfig.cmake -B $(RELEASE)
 
 # In this order even under make -j: the packages first, then the cheap check, then the builds.
 check:
