@@ -46,7 +46,7 @@ check:
 	$(MAKE) test-fuzz
 
 # The release build with the tests, warnings as errors (build/check; the program in it is the
-# same file as build/release/kestrum).
+# same file as build/release/kestrum, which a test checks).
 test-release:
 	cmake --preset check >/dev/null
 	cmake --build --preset check -j $(JOBS)
@@ -57,15 +57,13 @@ test-asan:
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan
 
-test-fuzz:
-	cmake --preset fuzz -DKESTRUM_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
+test-fuzz: FUZZ_RUN_SECONDS = $(FUZZ_SECONDS)
+fuzz: FUZZ_RUN_SECONDS = $(LONG_FUZZ_SECONDS)
+test-fuzz fuzz:
+	cmake --preset fuzz -DKESTRUM_FUZZ_SECONDS=$(FUZZ_RUN_SECONDS) >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
-	ctest --preset fuzz
-
-fuzz:
-	cmake --preset fuzz -DKESTRUM_FUZZ_SECONDS=$(LONG_FUZZ_SECONDS) >/dev/null
-	cmake --build --preset fuzz -j $(JOBS)
-	ctest --preset fuzz --timeout $$(( $(LONG_FUZZ_SECONDS) + 120 ))
+	@ctest --preset fuzz -N | sed -n 's/^ *Test *#[0-9]*: *\(.*\)/Fuzzing \1 for $(FUZZ_RUN_SECONDS) seconds/p'
+	ctest --preset fuzz --timeout $$(( $(FUZZ_RUN_SECONDS) + 120 ))
 
 format-check:
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')

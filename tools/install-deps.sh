@@ -2,8 +2,8 @@
 # Installs what a step needs. `build`: the build tools of `make` and `make run`, judged by the
 # commands on PATH, so that any machine with them builds. `test`, `bench`, `package`: the
 # Debian packages of `make check`, `make bench` and `make package`. As root with apt-get it
-# installs what is missing and says what; otherwise it names what to install in one line and
-# fails.
+# installs what is missing and says what, with apt's progress; otherwise it names what to
+# install in one line and fails.
 set -euo pipefail
 
 test_packages=(cmake ninja-build g++ clang-16 libclang-rt-16-dev clang-format googletest libgtest-dev
@@ -63,5 +63,5 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing ${what} with apt-get: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq "${missing[@]}" </dev/null >/dev/null
+apt-get update
+apt-get install -y "${missing[@]}" </dev/null
