@@ -37,6 +37,8 @@ const Row kReported[] = {
     {{23170, 0, 23170, 90}, 32767, 23170, " 1.0E+00"},
     {{4, 150, 202, 0}, 199, 199, " 9.9E+01"},           // a ratio of 99.5 prints 9.9, not 1.0E+02
     {{30000, 0, 30000, 90}, 42426, 30000, " 1.0E+00"},  // the full length, not its low 16 bits
+    {{-32768, 90, -32768, 90}, 65536, 0, " 0.0E+00"},   // the longest length there is
+    {{1, 45, 0, 0}, 1, 1, " 1.4E+00"},      // the cosine sum 0.707 is rounded to 1 before the ratio
     {{10, 9540, 5, 0}, 5, -5, " 2.7E+09"},  // beyond +-9360 a multiple of 180 may leave a residue
 };
 
