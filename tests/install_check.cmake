@@ -1,19 +1,56 @@
-# Installs the build into a scratch prefix and checks that the program and its manual page land
-# where users look for them. Run as: cmake -DBUILD_DIR=... -DPREFIX=... -P install_check.cmake
-file(REMOVE_RECURSE ${PREFIX})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
-                RESULT_VARIABLE result OUTPUT_QUIET)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed: ${result}")
-endif()
-foreach(path bin/kestrum share/man/man1/kestrum.1)
-  if(NOT EXISTS ${PREFIX}/${path})
-    message(FATAL_ERROR "not installed: ${path}")
+# `make install` and `make uninstall` on this build, through the script they run: the stripped
+# program and the compressed manual page land under DESTDIR and PREFIX where users and man look
+# for them, and uninstall leaves no file behind.
+# Run as: cmake -DSOURCE_DIR=... -DBUILD_DIR=... -DDESTDIR=... -P install_check.cmake
+set(prefix /usr)
+file(REMOVE_RECURSE ${DESTDIR})
+file(MAKE_DIRECTORY ${DESTDIR})
+
+function(run_install_script action)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${DESTDIR}
+                          bash ${SOURCE_DIR}/tools/install.sh ${action} ${BUILD_DIR} ${prefix}
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${action} failed (${result}):\n${output}")
   endif()
-endforeach()
-file(READ ${PREFIX}/share/man/man1/kestrum.1 page)
-foreach(section NAME SYNOPSIS DESCRIPTION KEYS "EXIT STATUS" EXAMPLES)
+endfunction()
+
+run_install_script(install)
+set(root ${DESTDIR}${prefix})
+file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE ${root} ${DESTDIR}/*)
+set(expected bin/kestrum share/man/man1/kestrum.1.gz)
+if(NOT installed STREQUAL expected)
+  message(FATAL_ERROR "installed: ${installed}; expected: ${expected}")
+endif()
+
+execute_process(COMMAND readelf -S ${root}/bin/kestrum OUTPUT_VARIABLE sections)
+if(sections MATCHES "\\.symtab")
+  message(FATAL_ERROR "the installed program is not stripped")
+endif()
+
+execute_process(COMMAND gzip -dc ${root}/share/man/man1/kestrum.1.gz OUTPUT_VARIABLE page
+                RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the manual page is not a gzip file")
+endif()
+foreach(section NAME SYNOPSIS DESCRIPTION OPTIONS KEYS "EXIT STATUS" FILES EXAMPLES)
   if(NOT page MATCHES "\\.SH \"?${section}")
     message(FATAL_ERROR "the manual page has no ${section} section")
   endif()
 endforeach()
+
+# man finds the page by name in the installed tree.
+find_program(MAN man)
+if(MAN)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env MANPATH=${root}/share/man ${MAN} -w kestrum
+                  OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE result)
+  if(NOT result EQUAL 0 OR NOT found STREQUAL "${root}/share/man/man1/kestrum.1.gz")
+    message(FATAL_ERROR "man -w kestrum gives '${found}' (${result})")
+  endif()
+endif()
+
+run_install_script(uninstall)
+file(GLOB_RECURSE left LIST_DIRECTORIES false ${DESTDIR}/*)
+if(left)
+  message(FATAL_ERROR "left after uninstall: ${left}")
+endif()

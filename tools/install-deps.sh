@@ -1,30 +1,67 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the tests (or the benchmarks) need. As root it installs what is
-# missing; otherwise it names the missing packages in one line and fails.
+# Installs what a step needs. `build`: the build tools of `make` and `make run`, judged by the
+# commands on PATH, so that any machine with them builds. `test`, `bench`, `package`: the
+# Debian packages of `make check`, `make bench` and `make package`. As root with apt-get it
+# installs what is missing and says what, with apt's progress; otherwise it names what to
+# install in one line and fails.
 set -euo pipefail
 
 test_packages=(cmake ninja-build g++ clang-16 libclang-rt-16-dev clang-format googletest libgtest-dev
-  libmpfr-dev libvterm-dev strace valgrind)
+  libmpfr-dev libvterm-dev strace valgrind dpkg-dev file)
 bench_packages=(cmake ninja-build g++ libbenchmark-dev libmpfr-dev hyperfine time strace)
+package_packages=(dpkg-dev file)
 
-case "${1:-test}" in
-  test) wanted=("${test_packages[@]}") ;;
-  bench) wanted=("${bench_packages[@]}") ;;
-  *) echo "usage: $0 [test|bench]" >&2; exit 2 ;;
-esac
+# The oldest CMake that reads the presets and the build; a C++ compiler (CMake checks that it is
+# g++ 11 or clang 16 or later).
+min_cmake=3.25
 
 missing=()
-for package in "${wanted[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-    missing+=("$package")
-done
+
+add_missing_build_tools() {
+  if ! command -v cmake >/dev/null; then
+    missing+=(cmake)
+  else
+    local version
+    version=$(cmake --version | sed -n '1s/^cmake version \([0-9.]*\).*/\1/p')
+    if [ "$(printf '%s\n' "$min_cmake" "$version" | sort -V | head -n 1)" != "$min_cmake" ]; then
+      echo "Kestrum needs CMake $min_cmake or later; this one is $version" >&2
+      exit 1
+    fi
+  fi
+  if [ -n "${CXX:-}" ]; then
+    command -v "${CXX%% *}" >/dev/null || missing+=(g++)
+  elif ! command -v c++ >/dev/null && ! command -v g++ >/dev/null &&
+    ! command -v clang++ >/dev/null; then
+    missing+=(g++)
+  fi
+}
+
+add_missing_packages() {
+  local package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+      missing+=("$package")
+  done
+}
+
+case "${1:-test}" in
+  build) what="the build tools"; add_missing_build_tools ;;
+  test) what="the test packages"; add_missing_packages "${test_packages[@]}" ;;
+  bench) what="the benchmark packages"; add_missing_packages "${bench_packages[@]}" ;;
+  package) what="the packaging tools"; add_missing_packages "${package_packages[@]}" ;;
+  *) echo "usage: $0 [build|test|bench|package]" >&2; exit 2 ;;
+esac
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "Missing packages; install them with: sudo apt-get install ${missing[*]}" >&2
+if ! command -v apt-get >/dev/null; then
+  echo "Missing ${what}; install: ${missing[*]}" >&2
   exit 1
 fi
-echo "Installing ${missing[*]}"
+if [ "$(id -u)" -ne 0 ]; then
+  echo "Missing ${what}; install them with: sudo apt-get install ${missing[*]}" >&2
+  exit 1
+fi
+echo "Installing ${what} with apt-get: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq "${missing[@]}" </dev/null >/dev/null
+apt-get update
+apt-get install -y "${missing[@]}" </dev/null

@@ -17,7 +17,7 @@ struct Answers {
 struct Resultant {
   real::Real cosine_sum;       // rounded to a whole number, held as a real
   real::Real sine_sum;         // not rounded
-  std::int32_t length;         // the resultant's length rounded to a whole number, up to 92682
+  std::int32_t length;         // the resultant's length rounded to a whole number, up to 65536
   real::Real direction_ratio;  // cosine sum / sine sum
 };
 

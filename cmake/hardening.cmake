@@ -1,0 +1,42 @@
+# The release program's hardening: a stack protector, fortified C library calls and control-flow
+# protection in every object of the program (KESTRUM_PROGRAM_COMPILE_OPTIONS, for src/), and a
+# static position-independent link with full RELRO (KESTRUM_STATIC_LINK_OPTIONS), so that the
+# address space is randomised and the relocated data is read-only before main runs. The
+# sanitizer builds link as the sanitizers need and leave all of it out.
+include(CheckCXXCompilerFlag)
+include(CheckLinkerFlag)
+
+set(KESTRUM_PROGRAM_COMPILE_OPTIONS "")
+set(KESTRUM_STATIC_LINK_OPTIONS "")
+if(KESTRUM_SANITIZE OR KESTRUM_FUZZ)
+  return()
+endif()
+
+# -fPIE, not the -fPIC that CMake gives static libraries: every object ends in the executable.
+list(APPEND KESTRUM_PROGRAM_COMPILE_OPTIONS -fPIE -fstack-protector-strong)
+# Level 3 where the compiler and the C library have it; the C library falls back to 2 by
+# itself. It needs the optimiser, so builds without it go without.
+set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
+list(APPEND KESTRUM_PROGRAM_COMPILE_OPTIONS "$<${optimised}:-U_FORTIFY_SOURCE>"
+     "$<${optimised}:-D_FORTIFY_SOURCE=3>")
+check_cxx_compiler_flag(-fcf-protection KESTRUM_HAS_CF_PROTECTION)
+if(KESTRUM_HAS_CF_PROTECTION)
+  list(APPEND KESTRUM_PROGRAM_COMPILE_OPTIONS -fcf-protection)
+endif()
+
+set(CMAKE_REQUIRED_FLAGS -fPIE)
+check_linker_flag(CXX -static-pie KESTRUM_HAS_STATIC_PIE)
+unset(CMAKE_REQUIRED_FLAGS)
+if(KESTRUM_HAS_STATIC_PIE)
+  set(KESTRUM_STATIC_LINK_OPTIONS -static-pie)
+else()
+  message(WARNING "The toolchain cannot link -static-pie: the program is linked -static, "
+                  "at fixed addresses")
+  set(KESTRUM_STATIC_LINK_OPTIONS -static)
+endif()
+list(APPEND KESTRUM_STATIC_LINK_OPTIONS LINKER:-z,relro LINKER:-z,now)
+
+# The checkout's folder stays out of the program, which is then the same from every folder (the
+# error locations hash only the source file's base name). The sanitizer builds keep full paths
+# for their reports and debuggers.
+list(APPEND KESTRUM_PROGRAM_COMPILE_OPTIONS -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
