@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -72,6 +73,27 @@ TEST(SinCos, EveryWholeDegreeDirection) {
   }
   EXPECT_LE(worst_fine, kFineError);
   EXPECT_LE(worst_coarse, kCoarseError);
+}
+
+// FNV-1a (64 bits) over the stored bits, the binary64 encoding taken low byte first, of sin and
+// then cos of every whole degree from -32768 to 32767, as the program has always given them:
+// the report lines of the program must not change.
+constexpr std::uint64_t kWholeDegreeResultsHash = 0x8c828170e08fd994;
+
+TEST(SinCos, EveryWholeDegreeResultIsUnchanged) {
+  std::uint64_t hash = 0xcbf29ce484222325;
+  const auto fold = [&hash](Real value) {
+    const auto bits = std::bit_cast<std::uint64_t>(as_double(value));
+    for (int byte = 0; byte < 8; ++byte) {
+      hash = (hash ^ ((bits >> (8 * byte)) & 0xff)) * 0x100000001b3;
+    }
+  };
+  for (std::int32_t d = -32768; d <= 32767; ++d) {
+    const Real x = radians(d);
+    fold(sin(x));
+    fold(cos(x));
+  }
+  EXPECT_EQ(hash, kWholeDegreeResultsHash);
 }
 
 TEST(SinCos, SixtyAndHundredFiftyDegreesAreNotBelowOneHalf) {
