@@ -4,7 +4,7 @@
 // z <= 1/16), sin(pi g) = g * S(z) and cos(pi g) = C(z), where S and C are Taylor polynomials
 // in z evaluated by Horner's rule, in two stages. The fast stage has degree 9, in signed fixed
 // point with 60 fraction bits. Its result is rounded unless it lies within 2^-57 (relative) of
-// a midpoint between two neighbouring reals, about one argument in 65,000; there the accurate
+// a midpoint between two neighbouring reals, one argument in 65,000 to 90,000; there the accurate
 // stage takes over, with degree 15 in unsigned fixed point with 125 fraction bits (the terms
 // alternate in sign and every partial sum is positive). Either ends in the one rounding to 40
 // bits. Because g is carried as mantissa and exponent, the sine keeps its relative error for
@@ -131,9 +131,9 @@ u128 alternating_horner(const std::array<u128, 16>& magnitudes, u128 z) {
 
 // Whether every value within 2^-57 (relative) of `value` rounds to the same real: no midpoint
 // between two neighbouring reals lies that close. With the significand shifted to put its
-// leading bit at 63, its bits below the 40 kept must lie at least 2^7 away from the half, 2^23;
-// bits further below, 2^-64 of the unit, do not move it across that band. Values near a power
-// of two need no other test, since the midpoints nearest to 2^e lie 2^(e-41) below and 2^(e-40)
+// leading bit at 63, its bits below the 40 kept must not lie within 2^7 of the half, 2^23 (the
+// bits shifted out below, less than one unit, can only widen the band). Values near a power of
+// two need no other test, since the midpoints nearest to 2^e lie 2^(e-41) below and 2^(e-40)
 // above it.
 bool decided(Wide value) {
   constexpr int kBelowBits = kWideBits - Real::kSignificandBits;

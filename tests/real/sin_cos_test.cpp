@@ -305,6 +305,12 @@ const HardCase kHardCases[] = {
     {"sin, t = g = 0x5693e23f97 2^-41: 2^-38.7", false, pos(0, 0x87fef27de5), pos(0, 0x81b06170f9)},
     {"cos, t = g = 0x283a441ff0 2^-41: 2^-38.5", true, pos(-2, 0xfcc1ea114b), pos(0, 0xf83daaeb9a)},
     {"cos, t = 1 - g for the same g: -cos(pi g)", true, pos(2, 0xb943bc010c), neg(0, 0xf83daaeb9a)},
+    // The nearest of 10^11 random g of other kinds.
+    {"sin, t = g = 0x9cd5d6a27f 2^-56: 2^-37.3", false, pos(-15, 0xf65b37fd2b),
+     pos(-15, 0xf65b37fc94)},
+    {"cos, t = g = 0xcdf24a6602 2^-48: 2^-36.2", true, pos(-6, 0xa1bffd7f35), pos(0, 0xfffcce694c)},
+    {"sin, t = g = 0x89dbd9d503 2^-42: 2^-35.8", false, pos(-1, 0xd88c4f4d12),
+     pos(-1, 0xd22643046e)},
     // Small sines, nearly pi g: pi m for 40-bit m comes nearest to a midpoint at m = 0x842b5b7640
     // (every m searched).
     {"sin, t = g = 0x842b5b7640 2^-166: 2^-41.4", false, pos(-125, 0xcf9c7475a9),
