@@ -14,12 +14,13 @@
 // - none lies on one: by Niven's theorem, sin(pi g) and cos(pi g) for rational g are rational
 //   only where they are 0, 1/2 or 1, which for a binary fraction 0 <= g <= 1/4 means g = 0;
 // - searches found none nearer than 2^-45 of a unit (2^-85 relative). They covered every
-//   multiple of 2^-41 up to 1/4 (the g of every |t| >= 1/4) for both functions, the cosine of
-//   every g below 2^-10 (the nearest g on either side of where cos(pi g) crosses each midpoint
-//   below 1), the sine of every g below 2^-50 (where it is pi g to 2^-99: the nearest approach
-//   of pi m to a midpoint, for every 40-bit m), and 10^11 random g elsewhere (nearest 2^-37.3).
-//   The distances found spread evenly over [0, 1/2]; if those of the 2^46 results not searched
-//   do too, the chance that any of them comes within 2^-83 is about 2^-36.
+//   multiple of 2^-41 up to 1/4 (the g of every |t| >= 1/4) and every g from 1/8 to 1/4 for
+//   both functions, the cosine of every g below 2^-10 (the nearest g on either side of where
+//   cos(pi g) crosses each midpoint below 1), the sine of every g below 2^-50 (where it is
+//   pi g to 2^-99: the nearest approach of pi m to a midpoint, for every 40-bit m), and 10^11
+//   random g elsewhere (nearest 2^-37.3). The distances found spread evenly over [0, 1/2]; if
+//   those of the 2^46 results not searched do too, the chance that any of them comes within
+//   2^-83 is about 2^-36.
 // The tests compare both functions with MPFR on a million random arguments, on arguments whose
 // results lie near a midpoint, and on the hardest cases found.
 // Using kPi in the reduction makes t an exact integer, and so the sine exactly zero, wherever x

@@ -305,6 +305,9 @@ const HardCase kHardCases[] = {
     {"sin, t = g = 0x5693e23f97 2^-41: 2^-38.7", false, pos(0, 0x87fef27de5), pos(0, 0x81b06170f9)},
     {"cos, t = g = 0x283a441ff0 2^-41: 2^-38.5", true, pos(-2, 0xfcc1ea114b), pos(0, 0xf83daaeb9a)},
     {"cos, t = 1 - g for the same g: -cos(pi g)", true, pos(2, 0xb943bc010c), neg(0, 0xf83daaeb9a)},
+    // Odd multiples of 2^-42 from 1/8 to 1/4 (every one searched; the even ones are above).
+    {"sin, t = g = 0xbe380b958f 2^-42: 2^-38.9", false, pos(0, 0x9565c8d54d), pos(0, 0x8d0f8def4a)},
+    {"cos, t = g = 0x86361f0303 2^-42: 2^-38.5", true, pos(-1, 0xd2d19c4889), pos(0, 0xea9a7ac3f1)},
     // The nearest of 10^11 random g of other kinds.
     {"sin, t = g = 0x9cd5d6a27f 2^-56: 2^-37.3", false, pos(-15, 0xf65b37fd2b),
      pos(-15, 0xf65b37fc94)},
