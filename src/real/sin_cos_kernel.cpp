@@ -185,19 +185,32 @@ Wide cos_pi_fast(Fraction g) {
   return {alternating_horner(kCosMagnitudes, wide_square_fraction(g)), 128 - kAccurateBits};
 }
 
+namespace {
+
+// The accurate stages, rounded: called last, so that the fast path needs no frame of its own.
+[[gnu::cold, gnu::noinline]] Real sin_pi_rounded_accurately(bool negative, Fraction g) {
+  return round_wide(negative, sin_pi_accurate(g));
+}
+
+[[gnu::cold, gnu::noinline]] Real cos_pi_rounded_accurately(bool negative, Fraction g) {
+  return round_wide(negative, cos_pi_accurate(g));
+}
+
+}  // namespace
+
 Real sin_pi_kernel(bool negative, Fraction g) {
   if (g.mantissa == 0) return Real{};
-  Wide value = sin_pi_fast(g);
+  const Wide value = sin_pi_fast(g);
   if (!decided(value)) [[unlikely]] {
-    value = sin_pi_accurate(g);
+    return sin_pi_rounded_accurately(negative, g);
   }
   return round_wide(negative, value);
 }
 
 Real cos_pi_kernel(bool negative, Fraction g) {
-  Wide value = cos_pi_fast(g);
+  const Wide value = cos_pi_fast(g);
   if (!decided(value)) [[unlikely]] {
-    value = cos_pi_accurate(g);
+    return cos_pi_rounded_accurately(negative, g);
   }
   return round_wide(negative, value);
 }
