@@ -6,14 +6,29 @@
 // |f| > 1/4 the kernels run on the complement g = 1/2 - |f| (exact as well): sin(pi f) =
 // sign(f) cos(pi g), cos(pi f) = sin(pi g). Where |t| is 2^39 or more it is an integer and
 // f = 0; where x / kPi underflows to zero, sin x is x and cos x is 1 to 40 bits.
-// Error bound: the result is sin(pi t) or cos(pi t) to within half a unit in the last place
-// plus the kernels' relative 2^-58. Using kPi in the reduction makes t an exact integer, and so
-// the sine exactly zero, wherever x is a real multiple of kPi that the division reproduces: for
-// x = (d * kPi) / 180 that holds for every multiple d of 180 from -9360 to 9360. For such x of
-// whole degrees d the results are within 2E-11 of the true sine and cosine of d degrees for
-// |d| <= 720 and within 1.2E-9 for every 16-bit d: the error is that of the three roundings
-// that form t. The sine is exactly odd, exactly 1 or -1 where t is a half-integer, and both
-// results lie within [-1, 1].
+// Error bound: correctly rounded from t: the result is the real nearest to sin(pi t) or
+// cos(pi t), wherever t does not underflow. The kernels (sin_cos_kernel.cpp) round a fast result
+// unless it lies within its error bound of a midpoint between two reals; then they round a second
+// one, within 2^-123 (relative) of the exact value, which rounds as the exact value does unless
+// that lies within 2^-83 of a unit of a midpoint. None does, as far as is known:
+// - none lies on one: by Niven's theorem, sin(pi g) and cos(pi g) for rational g are rational
+//   only where they are 0, 1/2 or 1, which for a binary fraction 0 <= g <= 1/4 means g = 0;
+// - searches found none nearer than 2^-45 of a unit (2^-85 relative). They covered every
+//   multiple of 2^-41 up to 1/4 (the g of every |t| >= 1/4) and every g from 1/8 to 1/4 for
+//   both functions, the cosine of every g below 2^-10 (the nearest g on either side of where
+//   cos(pi g) crosses each midpoint below 1), the sine of every g below 2^-50 (where it is
+//   pi g to 2^-99: the nearest approach of pi m to a midpoint, for every 40-bit m), and 10^11
+//   random g elsewhere (nearest 2^-37.3). The distances found spread evenly over [0, 1/2]; if
+//   those of the 2^46 results not searched do too, the chance that any of them comes within
+//   2^-83 is about 2^-36.
+// The tests compare both functions with MPFR on a million random arguments, on arguments whose
+// results lie near a midpoint, and on the hardest cases found.
+// Using kPi in the reduction makes t an exact integer, and so the sine exactly zero, wherever x
+// is a real multiple of kPi that the division reproduces: for x = (d * kPi) / 180 that holds
+// for every multiple d of 180 from -9360 to 9360. For such x of whole degrees d the results are
+// within 2E-11 of the true sine and cosine of d degrees for |d| <= 720 and within 1.2E-9 for
+// every 16-bit d: the error is that of the three roundings that form t. The sine is exactly odd,
+// exactly 1 or -1 where t is a half-integer, and both results lie within [-1, 1].
 #include <bit>
 #include <cstdint>
 

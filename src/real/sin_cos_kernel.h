@@ -1,8 +1,9 @@
-// sin(pi g) and cos(pi g) for 0 <= g <= 1/4, in 64-bit fixed point, rounded once to a real.
+// sin(pi g) and cos(pi g) for 0 <= g <= 1/4, correctly rounded to a real.
 #pragma once
 
 #include <cstdint>
 
+#include "encoding.h"
 #include "real/real.h"
 
 namespace kestrum::real::detail {
@@ -16,9 +17,25 @@ struct Fraction {
   int exponent = 0;
 };
 
-// Both take 0 <= g <= 1/4 and give the result with the sign `negative` (zero stays unsigned).
-// Relative error before the final rounding: below 2^-58.
+// Both take 0 <= g <= 1/4 and give the real nearest to the result, with the sign `negative`
+// (zero stays unsigned).
 Real sin_pi_kernel(bool negative, Fraction g);
 Real cos_pi_kernel(bool negative, Fraction g);
+
+// The kernels' two stages, exposed for the tests of their error bounds.
+
+// A positive value significand * 2^(exponent - 128), the leading bit of the significand at
+// bit 123 to 126 and bit 0 set where the stage dropped bits below it.
+struct Wide {
+  u128 significand = 0;
+  int exponent = 0;
+};
+
+// Relative error below 2^-58, for 0 < g <= 1/4 (the sine) and 0 <= g <= 1/4 (the cosine).
+Wide sin_pi_fast(Fraction g);
+Wide cos_pi_fast(Fraction g);
+// Relative error below 2^-123, same domains.
+Wide sin_pi_accurate(Fraction g);
+Wide cos_pi_accurate(Fraction g);
 
 }  // namespace kestrum::real::detail

@@ -1,7 +1,8 @@
 // The program's real: a sign, a 40-bit significand with its leading bit, and a binary exponent.
 // Magnitudes run from 2^-128 to 2^127 - 2^87; zero is exact and unsigned; there is no infinity
-// and no not-a-number. Every operation delivers the real nearest to the exact result, ties to
-// even; guards raise run-time errors at the call.
+// and no not-a-number. Every operation, sine and cosine included, is correctly rounded: it
+// delivers the real nearest to the exact result, ties to even; guards raise run-time errors at
+// the call.
 #pragma once
 
 #include <bit>
@@ -100,9 +101,10 @@ int compare(Real a, Real b);
 // The real nearest to pi: 3.14159265358830452896654605865478515625.
 inline constexpr Real kPi = Real::from_parts(false, 2, 0xC90FDAA221ull);
 
-// Sine and cosine of an argument in radians, reduced against kPi (see sin_cos.cpp for the
-// domain, method and error bound). The sine of (d * kPi) / 180 is exactly zero for every
-// multiple d of 180 from -9360 to 9360.
+// Sine and cosine of an argument in radians, reduced against kPi: correctly rounded, the real
+// nearest to sin(pi t) and cos(pi t) for t = x / kPi rounded (see sin_cos.cpp for the domain,
+// method and error bound). The sine of (d * kPi) / 180 is exactly zero for every multiple d of
+// 180 from -9360 to 9360.
 Real sin(Real x);
 Real cos(Real x);
 
