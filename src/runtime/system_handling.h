@@ -16,6 +16,10 @@ void suspend_run_settings();
 
 void open_wake_pipe();
 
+/// A descriptor of ours moved off 0, 1 and 2 (which stay closed when /dev/null cannot fill them),
+/// so that the dialogue never reads or writes it as a standard one. -1 stays -1.
+int off_standard_descriptors(int fd);
+
 void record_signal_handling();
 void take_over_signals();
 /// Puts back every recorded disposition. Async-signal-safe.

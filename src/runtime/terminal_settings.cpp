@@ -26,7 +26,7 @@ void apply_settings(const termios& settings) {
 namespace detail {
 
 void open_terminal() {
-  const int terminal = open(kTerminalPath, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  const int terminal = off_standard_descriptors(open(kTerminalPath, O_RDWR | O_NOCTTY | O_CLOEXEC));
   if (terminal >= 0 && tcgetattr(terminal, &g_recorded_settings) == 0) {
     g_terminal = terminal;
   } else if (terminal >= 0) {

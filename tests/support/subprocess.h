@@ -62,8 +62,8 @@ struct ChildSetup {
   int in = -1;
   int out = -1;
   int err = -1;
-  bool new_session = false;          // setsid(): a session with no controlling terminal
-  std::vector<int> ignored_signals;  // ignored at exec, as a parent such as nohup leaves them
+  bool new_session = false;           // setsid(): a session with no controlling terminal
+  std::vector<int> ignored_signals;   // ignored at exec, as a parent such as nohup leaves them
   std::function<void()> before_exec;  // runs in the child after its descriptors are in place
 };
 
