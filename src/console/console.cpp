@@ -107,9 +107,10 @@ void break_signal(int) {
   request_break();
 }
 
-void take_break_key() {
+// True when the break key comes as SIGINT; a SIGINT ignored at start stays ignored.
+bool take_break_key() {
   break_pending = 0;
-  runtime::install_handler(SIGINT, break_signal);
+  return runtime::install_handler(SIGINT, break_signal);
 }
 
 // Binds the standard channels to the console on `t`.
@@ -142,10 +143,10 @@ void start(Terminal& t) {
 
 void start() {
   // The break key is ours before raw mode hands Ctrl-C to this program alone.
-  take_break_key();
+  const bool signalled = take_break_key();
   const int fd = runtime::terminal_fd();
   if (fd >= 0) {
-    tty_terminal.open(fd);
+    tty_terminal.open(fd, signalled ? BreakKey::kSignal : BreakKey::kCode);
     bind(tty_terminal);
   } else {
     stream_terminal.open();

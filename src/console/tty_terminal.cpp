@@ -20,7 +20,7 @@ std::uint8_t dimension(unsigned short reported, std::uint8_t fallback) {
 
 }  // namespace
 
-termios raw_mode(const termios& recorded) {
+termios raw_mode(const termios& recorded, BreakKey break_key) {
   termios mode = recorded;
   mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
   mode.c_lflag |= static_cast<tcflag_t>(ISIG | NOFLSH);
@@ -29,7 +29,7 @@ termios raw_mode(const termios& recorded) {
   mode.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
   // The console sends exactly the line ends it means.
   mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  mode.c_cc[VINTR] = kBreakCode;
+  mode.c_cc[VINTR] = break_key == BreakKey::kSignal ? kBreakCode : _POSIX_VDISABLE;
   mode.c_cc[VQUIT] = _POSIX_VDISABLE;
   mode.c_cc[VSUSP] = _POSIX_VDISABLE;
   mode.c_cc[VMIN] = 1;
@@ -59,13 +59,22 @@ unsigned char erase_key_of(const termios& recorded) {
   }
 }
 
-void TtyTerminal::open(int fd) {
+void TtyTerminal::open(int fd, BreakKey break_key) {
   fd_ = fd;
+  break_key_ = break_key;
   const termios& recorded = runtime::recorded_terminal_settings();
-  runtime::set_terminal_mode(raw_mode(recorded));
+  runtime::set_terminal_mode(raw_mode(recorded, break_key));
   size_ = screen_size_of(fd);
   erase_key_ = erase_key_of(recorded);
   input_.open(fd);
+}
+
+ReadResult TtyTerminal::read(int timeout_ms) {
+  const ReadResult input = input_.read(timeout_ms);
+  if (break_key_ == BreakKey::kCode && input == ReadResult::of(kBreakCode)) {
+    return ReadResult::of(ReadResult::Kind::kBreak);
+  }
+  return input;
 }
 
 void TtyTerminal::discard_input() {

@@ -66,8 +66,9 @@ void write_all_blocking(int fd, const void* data, std::size_t length) {
 
 // The program's descriptors: the terminal for its input, and for its output unless `out_fd`
 // names a file.
-ChildSetup on_terminal(int tty, int out_fd, int err_fd) {
+ChildSetup on_terminal(int tty, int out_fd, int err_fd, const PtyOptions& options) {
   ChildSetup setup;
+  setup.ignored_signals = options.ignored_signals;
   setup.in = tty;
   setup.out = out_fd < 0 ? tty : out_fd;
   setup.err = err_fd;
@@ -86,7 +87,7 @@ int take_terminal(const char* slave_path) {
 // The session leader of a job: starts the program in its own process group, hands it the
 // terminal's foreground, and reports its stops, continues and end until it ends.
 [[noreturn]] void lead_job(const char* slave_path, int out_fd, int err_fd, int events,
-                           const std::vector<std::string>& argv) {
+                           const std::vector<std::string>& argv, const PtyOptions& options) {
   const int tty = take_terminal(slave_path);
   for (const int signal_number : {SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU}) {
     signal(signal_number, SIG_IGN);
@@ -103,7 +104,7 @@ int take_terminal(const char* slave_path) {
     char ignored;
     while (read(go[0], &ignored, 1) < 0 && errno == EINTR) {
     }
-    exec_in_child(on_terminal(tty, out_fd, err_fd), argv);
+    exec_in_child(on_terminal(tty, out_fd, err_fd, options), argv);
   }
   setpgid(program, program);
   tcsetpgrp(tty, program);
@@ -202,9 +203,11 @@ PtySession::PtySession(const std::string& program, const std::vector<std::string
   child_pid_ = fork();
   if (child_pid_ < 0) fail("fork");
   if (child_pid_ == 0) {
-    if (options.as_job) lead_job(slave_path, out_fd, stderr_file_.fd(), event_pipe[1], argv);
+    if (options.as_job) {
+      lead_job(slave_path, out_fd, stderr_file_.fd(), event_pipe[1], argv, options);
+    }
     const int tty = take_terminal(slave_path);
-    exec_in_child(on_terminal(tty, out_fd, stderr_file_.fd()), argv);
+    exec_in_child(on_terminal(tty, out_fd, stderr_file_.fd(), options), argv);
   }
 
   if (!options.as_job) {

@@ -31,6 +31,8 @@ struct PtyOptions {
   // The program runs as a job: a session leader (playing the shell) owns the terminal and runs
   // it in a process group of its own, in the foreground, so that stop signals are not dropped.
   bool as_job = false;
+  // Signals the program finds ignored when it starts, as a parent such as nohup leaves them.
+  std::vector<int> ignored_signals{};
 };
 
 class PtySession {

@@ -17,9 +17,10 @@ const termios& recorded_terminal_settings();
 /// put back on every end.
 void set_terminal_mode(const termios& mode);
 
-/// Installs a handler without SA_RESTART, so that the signal ends a key wait in progress. A
-/// disposition changed this way must be one that start-up records.
-void install_handler(int signal_number, void (*handler)(int));
+/// Installs a handler without SA_RESTART, so that the signal ends a key wait in progress; start-up
+/// has recorded every signal, and the end puts it back. A signal that was ignored when the
+/// program started stays ignored: nothing is installed, and the result is false.
+bool install_handler(int signal_number, void (*handler)(int));
 
 /// A descriptor that becomes readable when a signal of ours arrives, so that a key wait (poll on
 /// the terminal and this) ends at once. wake() is async-signal-safe.
