@@ -31,16 +31,30 @@ constinit TerminalBytes outgoing;  // the translated bytes of one write
 constinit Echo echo;
 
 volatile std::sig_atomic_t break_pending = 0;
+// A write was abandoned: the terminal took nothing while the run was to end. Nothing more is sent
+// to it, so nothing on the way out waits for that output.
+bool output_lost = false;
 
 constinit TtyTerminal tty_terminal;
 constinit StreamTerminal stream_terminal;
+
+void test_break();
+
+// One write of its own, unless the output has been lost.
+void send(std::string_view bytes) {
+  if (output_lost || bytes.empty()) return;
+  const runtime::WriteResult result = terminal->write(bytes);
+  if (result.outcome != runtime::WriteOutcome::kAbandoned) return;
+  output_lost = true;
+  test_break();  // acts on the end that was asked for at once
+}
 
 // Sends what `fill` puts in the outgoing bytes, with one write, if it puts anything there.
 template <typename Fill>
 void send_outgoing(Fill fill) {
   outgoing.clear();
   fill(outgoing);
-  if (!outgoing.empty()) terminal->write(outgoing.view());
+  send(outgoing.view());
 }
 
 void send_codes(std::string_view codes) {
@@ -128,7 +142,7 @@ void bind(Terminal& t) {
 
 void request_break() {
   break_pending = 1;
-  runtime::wake();
+  runtime::request_end();
 }
 
 void clear_screen() {

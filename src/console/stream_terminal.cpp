@@ -14,8 +14,8 @@ unsigned char StreamTerminal::erase_key() const {
   return kDefaultEraseKey;
 }
 
-void StreamTerminal::write(std::string_view bytes) {
-  runtime::write_fully(kOutputFd, bytes);
+runtime::WriteResult StreamTerminal::write(std::string_view bytes) {
+  return runtime::write_fully(kOutputFd, bytes);
 }
 
 ReadResult StreamTerminal::read(int) {

@@ -18,7 +18,7 @@ class StreamTerminal final : public Terminal {
   ScreenSize size() const override { return kDefaultSize; }
   ScreenControls controls() const override { return {}; }
   unsigned char erase_key() const override;
-  void write(std::string_view bytes) override;
+  runtime::WriteResult write(std::string_view bytes) override;
   /// A stream has no typing pauses: the wait is never timed, and the bytes alone tell a
   /// sequence apart.
   ReadResult read(int timeout_ms) override;

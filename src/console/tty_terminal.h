@@ -35,7 +35,9 @@ class TtyTerminal final : public Terminal {
   ScreenSize size() const override { return size_; }
   ScreenControls controls() const override { return kTerminalControls; }
   unsigned char erase_key() const override { return erase_key_; }
-  void write(std::string_view bytes) override { runtime::write_fully(fd_, bytes); }
+  runtime::WriteResult write(std::string_view bytes) override {
+    return runtime::write_fully(fd_, bytes);
+  }
   ReadResult read(int timeout_ms) override;
   void discard_input() override;
 

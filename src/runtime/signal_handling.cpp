@@ -69,6 +69,8 @@ Disposition g_dispositions[NSIG];
 bool g_recorded = false;
 
 volatile sig_atomic_t g_interrupt = 0;
+bool g_interrupt_acted = false;
+volatile sig_atomic_t g_end_requested = 0;
 
 // Installs `action` unless the signal was ignored at start; false when it was not installed.
 bool install(int signal_number, const struct sigaction& action) {
@@ -97,7 +99,7 @@ bool sent_by_another_process(const siginfo_t* info) {
 
 void on_interrupt(int) {
   g_interrupt = 1;
-  wake();
+  request_end();
 }
 
 void on_fatal(int signal_number) {
@@ -206,9 +208,19 @@ bool install_handler(int signal_number, void (*handler)(int)) {
   return install(signal_number, action);
 }
 
+void request_end() {
+  g_end_requested = 1;
+  wake();
+}
+
+bool end_requested() {
+  return g_end_requested != 0;
+}
+
 void act_on_interrupt() {
-  if (g_interrupt != 0) {
-    g_interrupt = 0;  // the termination path tests again while it closes the console
+  // Once: the termination path tests again while it closes the console.
+  if (g_interrupt != 0 && !g_interrupt_acted) {
+    g_interrupt_acted = true;
     halt(kExitBreak);
   }
 }

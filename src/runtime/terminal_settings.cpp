@@ -26,7 +26,10 @@ void apply_settings(const termios& settings) {
 namespace detail {
 
 void open_terminal() {
-  const int terminal = off_standard_descriptors(open(kTerminalPath, O_RDWR | O_NOCTTY | O_CLOEXEC));
+  // A description of our own: non-blocking, so that a write never waits inside write(2), where
+  // no end of the run could reach it.
+  const int terminal =
+      off_standard_descriptors(open(kTerminalPath, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
   if (terminal >= 0 && tcgetattr(terminal, &g_recorded_settings) == 0) {
     g_terminal = terminal;
   } else if (terminal >= 0) {

@@ -28,7 +28,7 @@ class MirroredTerminal final : public console::Terminal {
   console::ScreenSize size() const override { return script_.size(); }
   console::ScreenControls controls() const override { return script_.controls(); }
   unsigned char erase_key() const override { return script_.erase_key(); }
-  void write(std::string_view bytes) override;
+  runtime::WriteResult write(std::string_view bytes) override;
   console::ReadResult read(int timeout_ms) override;
   void discard_input() override;
 

@@ -1,15 +1,20 @@
 // The program under the conditions a terminal window and a Unix process meet beyond the dialogue
-// itself: every signal the system has, signals ignored by the parent, and standard descriptors
-// closed with nothing to fill them.
+// itself: every signal the system has, signals ignored by the parent, output that stalls, and
+// standard descriptors closed with nothing to fill them.
+#include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dialogue_texts.h"
@@ -148,6 +153,123 @@ TEST(IgnoredSignals, StayIgnoredAndCtrlCStillBreaks) {
   EXPECT_EQ(session.row(5), std::string(kPrompts[3]) + "9^C") << session.screen_text();
   expect_settings_restored(session);
 }
+
+// --- Output that stalls -------------------------------------------------------------------
+
+using Clock = std::chrono::steady_clock;
+
+// A first answer of 126 characters, a number and blanks; then, on the next line, Ctrl-F and
+// Ctrl-A over and over: each pair of keys echoes those 126 characters and erases them again,
+// some 500 bytes of output for two of input, far more in all than any terminal buffers.
+const std::string kLongAnswer = "1" + std::string(125, ' ');
+std::string flood_keys() {
+  std::string keys;
+  for (int i = 0; i < 400; ++i)
+    keys += "\x06\x01";
+  return keys;
+}
+
+// Until `unread` (what the program has not read of its input) stays the same, and not 0, for a
+// while: the program waits on its output and reads no more.
+template <typename Unread>
+bool stays_unread(Unread unread, const std::function<bool(const std::function<bool()>&)>& wait) {
+  int last = -1;
+  auto since = Clock::now();
+  return wait([&] {
+    const int now = unread();
+    if (now != last) {
+      last = now;
+      since = Clock::now();
+    }
+    return now > 0 && Clock::now() - since > std::chrono::milliseconds(200);
+  });
+}
+
+// The end of a run whose output waits on a terminal that has stopped reading: at once, with
+// the settings back and nothing waiting for the output that cannot be delivered.
+struct StalledEnd {
+  const char* name;
+  std::function<void(PtySession&)> act;
+};
+
+const StalledEnd kStalledEnds[] = {
+    {"BreakKey", [](PtySession& s) { s.type("\x03"); }},
+    {"Terminate", [](PtySession& s) { s.send_signal(SIGTERM); }},
+    {"HangUp", [](PtySession& s) { s.send_signal(SIGHUP); }},
+    {"Quit", [](PtySession& s) { s.send_signal(SIGQUIT); }},
+};
+
+void PrintTo(const StalledEnd& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class StalledTerminal : public ::testing::TestWithParam<StalledEnd> {};
+
+TEST_P(StalledTerminal, EndsWithin1SecondWithTheSettingsBack) {
+  PtySession session(kProgram);
+  wait_for_run_mode(session);
+  ASSERT_TRUE(answer(session, 0, kLongAnswer));
+  ASSERT_TRUE(session.wait_for_text(on_screen(kPrompts[1])));
+  session.pause_reading(true);
+  session.type(flood_keys());
+  ASSERT_TRUE(stays_unread([&] { return session.unread_input(); },
+                           [&](const std::function<bool()>& c) { return session.wait_until(c); }))
+      << "the program's output never waited";
+  GetParam().act(session);
+  const ExitResult result = session.wait_for_exit(std::chrono::seconds(1));
+  ASSERT_TRUE(result.ended) << "still running a second later";
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.status, 255);
+  expect_settings_restored(session);
+  EXPECT_EQ(session.standard_error(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StalledTerminal, ::testing::ValuesIn(kStalledEnds),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// The same with no terminal: standard output a pipe whose reader has stopped reading.
+class StalledPipe : public ::testing::TestWithParam<int> {};
+
+TEST_P(StalledPipe, EndsWithin1Second) {
+  int in[2];
+  int out[2];
+  ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+  fcntl(out[1], F_SETPIPE_SZ, 4096);  // the smallest a pipe holds
+  const std::string input = kLongAnswer + "\n" + flood_keys();
+  ASSERT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  const CapturedOutput errors("kestrum-stderr");
+  ChildSetup setup;
+  setup.in = in[0];
+  setup.out = out[1];
+  setup.err = errors.fd();
+  setup.new_session = true;
+  Subprocess child({kProgram}, setup);
+  close(in[0]);
+  close(out[1]);
+  const auto unread = [&] {
+    int count = 0;
+    return ioctl(in[1], FIONREAD, &count) == 0 ? count : 0;
+  };
+  const auto wait = [&](const std::function<bool()>& condition) {
+    const auto deadline = Clock::now() + kWaitTimeout;
+    while (!condition() && !child.ended() && Clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return condition();
+  };
+  ASSERT_TRUE(stays_unread(unread, wait)) << "the program's output never waited";
+  kill(child.pid(), GetParam());
+  const ExitResult result = child.wait(std::chrono::seconds(1));
+  close(in[1]);
+  close(out[0]);
+  ASSERT_TRUE(result.ended) << "still running a second later";
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(errors.text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StalledPipe, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+                         [](const auto& test) { return signal_name(test.param); });
 
 // --- Descriptors --------------------------------------------------------------------------
 

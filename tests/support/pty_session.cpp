@@ -256,7 +256,7 @@ void PtySession::type(std::string_view bytes) {
 }
 
 void PtySession::read_master() {
-  if (master_ < 0) return;
+  if (master_ < 0 || paused_) return;
   char buffer[4096];
   for (;;) {
     const ssize_t got = read(master_, buffer, sizeof buffer);
@@ -308,7 +308,7 @@ void PtySession::pump() {
 }
 
 void PtySession::settle_output() {
-  if (master_ < 0) return;
+  if (master_ < 0 || paused_) return;
   for (;;) {
     read_master();
     pollfd readable{master_, POLLIN, 0};
@@ -323,7 +323,7 @@ bool PtySession::wait_until(const std::function<bool()>& condition,
     pump();
     if (condition()) return true;
     if (Clock::now() >= deadline) return false;
-    pollfd fds[2] = {{master_, POLLIN, 0}, {events_, POLLIN, 0}};
+    pollfd fds[2] = {{paused_ ? -1 : master_, POLLIN, 0}, {events_, POLLIN, 0}};
     poll(fds, 2, remaining_ms(deadline));
   }
 }
@@ -345,6 +345,11 @@ bool PtySession::wait_for_stop(std::chrono::milliseconds timeout) {
 bool PtySession::wait_for_continue(std::chrono::milliseconds timeout) {
   const int seen = continues_;
   return wait_until([&] { return continues_ > seen || result_.ended; }, timeout) && !result_.ended;
+}
+
+int PtySession::unread_input() const {
+  int count = 0;
+  return ioctl(slave_, FIONREAD, &count) == 0 ? count : 0;
 }
 
 void PtySession::send_signal(int signal_number) {

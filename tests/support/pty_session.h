@@ -64,6 +64,12 @@ class PtySession {
   std::string screen_text() const { return screen_.text(); }
   bool screen_contains(std::string_view text) const { return screen_.contains(text); }
 
+  // While paused the program's output is left unread, as by a terminal that has stopped reading:
+  // once the terminal's buffers are full, the program's writes wait.
+  void pause_reading(bool paused) { paused_ = paused; }
+  // Typed bytes that the program has not read yet.
+  int unread_input() const;
+
   pid_t pid() const { return program_pid_; }
   void send_signal(int signal_number);
   // Closes the master side: the terminal is gone under the program.
@@ -97,6 +103,7 @@ class PtySession {
   pid_t child_pid_ = -1;    // the process forked here: the program, or the session leader
   pid_t program_pid_ = -1;  // the program itself
   bool child_reaped_ = false;
+  bool paused_ = false;
   termios settings_before_{};
   ExitResult result_{};
   int stops_ = 0;

@@ -28,7 +28,7 @@ class ScriptedTerminal final : public console::Terminal {
   console::ScreenSize size() const override { return size_; }
   console::ScreenControls controls() const override;
   unsigned char erase_key() const override { return erase_key_; }
-  void write(std::string_view bytes) override;
+  runtime::WriteResult write(std::string_view bytes) override;
   console::ReadResult read(int timeout_ms) override;
   TerminalKind kind() const { return kind_; }
   void discard_input() override;

@@ -6,6 +6,7 @@
 
 #include "console/core/read_result.h"
 #include "console/core/screen.h"
+#include "runtime/system.h"
 
 namespace kestrum::console {
 
@@ -20,7 +21,8 @@ class Terminal {
   /// The byte that the terminal's erase key sends.
   virtual unsigned char erase_key() const = 0;
   /// Sends the bytes of one flush, all of them, with one write(2) unless the kernel takes less.
-  virtual void write(std::string_view bytes) = 0;
+  /// A terminal that has stopped reading is waited for until an end of the run is asked for.
+  virtual runtime::WriteResult write(std::string_view bytes) = 0;
   /// The next read; timeout_ms < 0 waits without limit.
   virtual ReadResult read(int timeout_ms) = 0;
   /// Throws away input typed ahead and not yet read.

@@ -28,13 +28,30 @@ int wake_fd();
 void wake();
 void drain_wake();
 
+/// The run is to end: the break key or an interrupt request has come. From then on no write waits
+/// for a descriptor that takes nothing. Async-signal-safe; ends a key wait and a write's wait.
+void request_end();
+bool end_requested();
+
 /// SIGTERM, SIGHUP and SIGQUIT only set a flag; the console acts on it where it tests the break
-/// key: this halts with kExitBreak when one has arrived.
+/// key: this halts with kExitBreak when one has arrived (once).
 void act_on_interrupt();
 
-/// Writes all of `bytes` to a descriptor, resuming after short writes, EINTR and EAGAIN; gives
-/// up on any other error (a closed or vanished output has nowhere to put them). Returns how many
-/// write(2) calls it made. Async-signal-safe.
-int write_fully(int fd, std::string_view bytes);
+enum class WriteOutcome : unsigned char {
+  kWritten,    // every byte taken
+  kAbandoned,  // the descriptor took nothing while an end of the run was asked for
+  kFailed,     // a lasting error: no space, an I/O error, a reader that has gone
+};
+
+struct [[nodiscard]] WriteResult {
+  WriteOutcome outcome;
+  int error;  // errno of a failed write
+  int calls;  // write(2) calls made
+};
+
+/// Writes all of `bytes` to a descriptor, resuming after short writes, EINTR and EAGAIN. While
+/// the descriptor takes nothing (a terminal or a reader that has stopped reading) it waits, and
+/// gives up on that wait only once an end of the run is asked for. Async-signal-safe.
+WriteResult write_fully(int fd, std::string_view bytes);
 
 }  // namespace kestrum::runtime
