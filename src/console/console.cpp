@@ -31,8 +31,8 @@ constinit TerminalBytes outgoing;  // the translated bytes of one write
 constinit Echo echo;
 
 volatile std::sig_atomic_t break_pending = 0;
-// A write was abandoned: the terminal took nothing while the run was to end. Nothing more is sent
-// to it, so nothing on the way out waits for that output.
+// A write failed, or was abandoned when the terminal took nothing while the run was to end.
+// Nothing more is sent to it, so nothing on the way out waits for that output.
 bool output_lost = false;
 
 constinit TtyTerminal tty_terminal;
@@ -40,13 +40,16 @@ constinit StreamTerminal stream_terminal;
 
 void test_break();
 
-// One write of its own, unless the output has been lost.
+// One write of its own, unless the output has been lost. A write that fails for good (no space,
+// an I/O error, a reader that has gone) ends the run at once as a hang-up does, so that exit
+// status 0 means the whole dialogue reached its screen.
 void send(std::string_view bytes) {
   if (output_lost || bytes.empty()) return;
   const runtime::WriteResult result = terminal->write(bytes);
-  if (result.outcome != runtime::WriteOutcome::kAbandoned) return;
+  if (result.outcome == runtime::WriteOutcome::kWritten) return;
   output_lost = true;
-  test_break();  // acts on the end that was asked for at once
+  if (result.outcome == runtime::WriteOutcome::kFailed) runtime::halt(runtime::kExitBreak);
+  test_break();  // abandoned: acts on the end that was asked for at once
 }
 
 // Sends what `fill` puts in the outgoing bytes, with one write, if it puts anything there.

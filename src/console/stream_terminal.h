@@ -18,6 +18,7 @@ class StreamTerminal final : public Terminal {
   ScreenSize size() const override { return kDefaultSize; }
   ScreenControls controls() const override { return {}; }
   unsigned char erase_key() const override;
+  /// A write that fails is named in one line on standard error.
   runtime::WriteResult write(std::string_view bytes) override;
   /// A stream has no typing pauses: the wait is never timed, and the bytes alone tell a
   /// sequence apart.

@@ -1,6 +1,6 @@
 // The program under the conditions a terminal window and a Unix process meet beyond the dialogue
-// itself: every signal the system has, signals ignored by the parent, output that stalls, and
-// standard descriptors closed with nothing to fill them.
+// itself: every signal the system has, signals ignored by the parent, output that stalls, writes
+// that fail, and standard descriptors closed with nothing to fill them.
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
@@ -271,6 +271,42 @@ TEST_P(StalledPipe, EndsWithin1Second) {
 INSTANTIATE_TEST_SUITE_P(Signals, StalledPipe, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
                          [](const auto& test) { return signal_name(test.param); });
 
+// --- Writes that fail ----------------------------------------------------------------------
+
+constexpr std::string_view kFailureLead = "kestrum: cannot write to standard output: ";
+
+// A write that fails for good ends the run at once as a hang-up does, and names the failure on
+// standard error: exit status 0 means the whole dialogue reached its screen.
+TEST(FailedWrites, EndTheRunAtOnceNamingTheFailure) {
+  const struct {
+    const char* name;
+    std::function<int()> open_output;
+    std::string_view reason;
+  } cases[] = {
+      {"a full disk", [] { return open("/dev/full", O_WRONLY | O_CLOEXEC); },
+       "No space left on device"},
+      {"a reader that has gone",
+       [] {
+         int fds[2];
+         if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+         close(fds[0]);
+         return fds[1];
+       },
+       "Broken pipe"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int output = c.open_output();
+    ASSERT_GE(output, 0);
+    const PlainRun run = run_plain({kProgram}, "3\n0\n4\n90\n", {.output_fd = output});
+    close(output);
+    ASSERT_TRUE(run.exit.ended);
+    EXPECT_EQ(run.exit.signal, 0);
+    EXPECT_EQ(run.exit.status, 255);
+    EXPECT_EQ(run.errors, std::string(kFailureLead) + std::string(c.reason) + "\n");
+  }
+}
+
 // --- Descriptors --------------------------------------------------------------------------
 
 // A child's status when it cannot shut itself in a folder (neither root nor a user namespace).
@@ -287,20 +323,26 @@ void confine_to(const std::string& root) {
 
 // With 0, 1 and 2 closed and no /dev/null, the wake pipe and the terminal must not take their
 // places: the run would read its own dialogue back and wait for ever. Nothing to read and nowhere
-// to write is the end of the input: a halt with 255.
+// to write ends the run with 255; with standard error open, it names the closed output.
 TEST(Descriptors, ClosedStandardDescriptorsAndNoNullDevice) {
   if (kSanitized) GTEST_SKIP() << "the sanitizer build's program needs its shared libraries";
   const TempFolder root;
   std::filesystem::copy_file(kProgram, root.file("kestrum"));
-  ChildSetup setup;  // 0, 1 and 2 closed
-  setup.new_session = true;
-  setup.before_exec = [&] { confine_to(root.path()); };
-  Subprocess child({"/kestrum"}, setup);
-  const ExitResult result = child.wait();
-  if (result.status == kNoConfinement) GTEST_SKIP() << "no chroot here: neither root nor userns";
-  ASSERT_TRUE(result.ended) << "still running";
-  EXPECT_EQ(result.signal, 0);
-  EXPECT_EQ(result.status, 255);
+  for (const bool error_open : {false, true}) {
+    SCOPED_TRACE(error_open ? "standard error open" : "0, 1 and 2 closed");
+    const CapturedOutput errors("kestrum-stderr");
+    ChildSetup setup;  // 0 and 1 closed, and 2 unless it is given
+    setup.err = error_open ? errors.fd() : -1;
+    setup.new_session = true;
+    setup.before_exec = [&] { confine_to(root.path()); };
+    Subprocess child({"/kestrum"}, setup);
+    const ExitResult result = child.wait();
+    if (result.status == kNoConfinement) GTEST_SKIP() << "no chroot here: neither root nor userns";
+    ASSERT_TRUE(result.ended) << "still running";
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(errors.text(), error_open ? std::string(kFailureLead) + "Bad file descriptor\n" : "");
+  }
 }
 
 }  // namespace
