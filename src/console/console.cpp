@@ -163,7 +163,9 @@ void start() {
   const bool signalled = take_break_key();
   const int fd = runtime::terminal_fd();
   if (fd >= 0) {
-    tty_terminal.open(fd, signalled ? BreakKey::kSignal : BreakKey::kCode);
+    // No signal comes from a terminal that is not the controlling one: Ctrl-C is then a code.
+    const bool by_signal = signalled && runtime::terminal_is_controlling();
+    tty_terminal.open(fd, by_signal ? BreakKey::kSignal : BreakKey::kCode);
     bind(tty_terminal);
   } else {
     stream_terminal.open();

@@ -4,7 +4,7 @@
 
 namespace kestrum::runtime::detail {
 
-/// Opens the controlling terminal and records its settings.
+/// Opens the terminal (the controlling one, or else standard input's) and records its settings.
 void open_terminal();
 /// Puts the recorded settings back; a later continue no longer brings the run's back.
 /// Async-signal-safe.

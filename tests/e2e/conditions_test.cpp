@@ -1,6 +1,7 @@
 // The program under the conditions a terminal window and a Unix process meet beyond the dialogue
-// itself: every signal the system has, signals ignored by the parent, output that stalls, writes
-// that fail, and standard descriptors closed with nothing to fill them.
+// itself: every signal the system has, signals ignored by the parent, output that stalls, a
+// terminal that is not the controlling one, writes that fail, and standard descriptors closed
+// with nothing to fill them.
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
@@ -270,6 +271,28 @@ TEST_P(StalledPipe, EndsWithin1Second) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, StalledPipe, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
                          [](const auto& test) { return signal_name(test.param); });
+
+// --- A terminal that is not the controlling one --------------------------------------------
+
+// No controlling terminal, but a terminal as standard input (setsid typed at a shell): that
+// terminal is the console's, in raw mode, so each answer shows once; no signal comes from its
+// keys, so Ctrl-C is the break key as code 3; and its settings come back at the end.
+TEST(NonControllingTerminal, IsTheConsolesWithCtrlCAsTheBreakKey) {
+  PtySession session(kProgram, {}, {.controlling = false});
+  wait_for_run_mode(session);
+  ASSERT_TRUE(answer(session, 0, "3"));
+  ASSERT_TRUE(session.wait_for_text(on_screen(kPrompts[1]))) << session.screen_text();
+  EXPECT_EQ(session.row(kFirstPromptRow), std::string(kPrompts[0]) + "3");
+  EXPECT_EQ(session.row(kFirstPromptRow + 1), on_screen(kPrompts[1]));
+  session.type("4\x03");
+  const ExitResult result = session.wait_for_exit();
+  ASSERT_TRUE(result.ended) << session.screen_text();
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(session.row(kFirstPromptRow + 1), std::string(kPrompts[1]) + "4^C");
+  expect_settings_restored(session);
+  EXPECT_EQ(session.standard_error(), "");
+}
 
 // --- Writes that fail ----------------------------------------------------------------------
 

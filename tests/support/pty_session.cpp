@@ -75,12 +75,13 @@ ChildSetup on_terminal(int tty, int out_fd, int err_fd, const PtyOptions& option
   return setup;
 }
 
-// In a forked child: a new session whose controlling terminal is the pseudo-terminal.
-int take_terminal(const char* slave_path) {
+// In a forked child: a new session, whose controlling terminal is the pseudo-terminal unless
+// `controlling` is false.
+int take_terminal(const char* slave_path, bool controlling = true) {
   setsid();
-  const int tty = open(slave_path, O_RDWR);
+  const int tty = open(slave_path, O_RDWR | O_NOCTTY);
   if (tty < 0) _exit(kLeaderFailedStatus);
-  ioctl(tty, TIOCSCTTY, 0);
+  if (controlling) ioctl(tty, TIOCSCTTY, 0);
   return tty;
 }
 
@@ -206,7 +207,7 @@ PtySession::PtySession(const std::string& program, const std::vector<std::string
     if (options.as_job) {
       lead_job(slave_path, out_fd, stderr_file_.fd(), event_pipe[1], argv, options);
     }
-    const int tty = take_terminal(slave_path);
+    const int tty = take_terminal(slave_path, options.controlling);
     exec_in_child(on_terminal(tty, out_fd, stderr_file_.fd(), options), argv);
   }
 

@@ -31,6 +31,9 @@ struct PtyOptions {
   // The program runs as a job: a session leader (playing the shell) owns the terminal and runs
   // it in a process group of its own, in the foreground, so that stop signals are not dropped.
   bool as_job = false;
+  // False: the program runs in a session of its own with no controlling terminal, the
+  // pseudo-terminal only its standard input and output (not with as_job).
+  bool controlling = true;
   // Signals the program finds ignored when it starts, as a parent such as nohup leaves them.
   std::vector<int> ignored_signals{};
 };

@@ -1,4 +1,4 @@
-// The system services under the console: the controlling terminal and its settings, signal
+// The system services under the console: the terminal and its settings, signal
 // handlers, the wake pipe that ends a key wait, the interrupt request, and whole writes to a
 // descriptor.
 #pragma once
@@ -9,8 +9,11 @@
 
 namespace kestrum::runtime {
 
-/// The controlling terminal opened at start-up, or -1 when there is none.
+/// The terminal opened at start-up: the controlling one, or else the terminal that standard input
+/// is; -1 when there is neither.
 int terminal_fd();
+/// False for a terminal that is only standard input: no signal comes from its keys.
+bool terminal_is_controlling();
 /// The settings recorded at start-up (valid only when terminal_fd() >= 0).
 const termios& recorded_terminal_settings();
 /// Applies the settings of the run; they come back after a stop, and the recorded ones are
