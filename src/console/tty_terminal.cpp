@@ -11,8 +11,6 @@
 namespace kestrum::console {
 namespace {
 
-constexpr unsigned kMaxDimension = 255;
-
 std::uint8_t dimension(unsigned short reported, std::uint8_t fallback) {
   if (reported == 0) return fallback;
   return static_cast<std::uint8_t>(std::min<unsigned>(reported, kMaxDimension));
