@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "console/core/key_decoder.h"
@@ -19,6 +20,8 @@ namespace {
 
 constexpr std::size_t kOutputCapacity = 128;
 constexpr std::string_view kBreakMessage = "^C\r\n";
+// How long the console waits for the terminal to say where the cursor is.
+constexpr int kReportWaitMs = 100;
 
 // The one console of the run. All of it is static: the run allocates nothing.
 Terminal* terminal = nullptr;
@@ -31,6 +34,7 @@ constinit TerminalBytes outgoing;  // the translated bytes of one write
 constinit Echo echo;
 
 volatile std::sig_atomic_t break_pending = 0;
+volatile std::sig_atomic_t resize_pending = 0;
 // A write failed, or was abandoned when the terminal took nothing while the run was to end.
 // Nothing more is sent to it, so nothing on the way out waits for that output.
 bool output_lost = false;
@@ -64,7 +68,7 @@ void send_codes(std::string_view codes) {
   send_outgoing([codes](TerminalBytes& out) { screen.put(codes, out); });
 }
 
-// The test point after every key read and every flush.
+// The break key and the interrupt requests, which end the run.
 void test_break() {
   if (break_pending != 0) {
     break_pending = 0;
@@ -76,12 +80,32 @@ void test_break() {
   runtime::act_on_interrupt();
 }
 
+// After a resize: the terminal's new size, and where it has put the cursor (it may have re-wrapped
+// its rows). The query is a write of its own. False when there was nothing to follow.
+bool follow_terminal() {
+  if (resize_pending == 0) return false;
+  resize_pending = 0;
+  const std::string_view locate = terminal->controls().locate;
+  if (locate.empty()) return true;  // a plain stream has no size or cursor to follow
+  const ScreenSize size = terminal->size();
+  send(locate);
+  screen.resize(size, terminal->await_cursor_report(kReportWaitMs));
+  return true;
+}
+
+// The test point after every key read and every flush.
+void test_point() {
+  test_break();
+  while (follow_terminal())
+    test_break();  // the wait for the cursor's place may have seen the break key
+}
+
 void flush() {
   const std::size_t count = output_count;
   // Emptied before anything can halt, so a restarted termination path writes nothing twice.
   output_count = 0;
   send_codes({reinterpret_cast<const char*>(output), count});
-  test_break();
+  test_point();
 }
 
 // Reads and edits keys until Enter completes a new line.
@@ -90,7 +114,7 @@ void read_line() {
   for (;;) {
     const ReadResult input = terminal->read(decoder.wait_ms());
     if (input.kind == ReadResult::Kind::kBreak) request_break();
-    test_break();
+    test_point();
     decoder.feed(input);
     while (const std::optional<Key> key = decoder.next()) {
       if (*key == Key::kEnd) runtime::halt(runtime::kExitBreak);
@@ -124,15 +148,23 @@ void break_signal(int) {
   request_break();
 }
 
+void resize_signal(int) {
+  resize_pending = 1;
+  runtime::wake();
+}
+
 // True when the break key comes as SIGINT; a SIGINT ignored at start stays ignored.
 bool take_break_key() {
   break_pending = 0;
   return runtime::install_handler(SIGINT, break_signal);
 }
 
-// Binds the standard channels to the console on `t`.
+// Binds the standard channels to the console on `t`. A terminal with a screen is followed when
+// its window changes size; a plain stream has none.
 void bind(Terminal& t) {
   terminal = &t;
+  output_lost = false;
+  if (!t.controls().locate.empty()) runtime::install_handler(SIGWINCH, resize_signal);
   screen.reset(t.size(), t.controls());
   decoder.reset(t.erase_key());
   editor.reset();

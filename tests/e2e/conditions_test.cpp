@@ -1,5 +1,6 @@
 // The program under the conditions a terminal window and a Unix process meet beyond the dialogue
-// itself: every signal the system has, signals ignored by the parent, output that stalls, a
+// itself: a window that changes size, every signal the system has, signals ignored by the
+// parent, output that stalls, a
 // terminal that is not the controlling one, writes that fail, and standard descriptors closed
 // with nothing to fill them.
 #include <fcntl.h>
@@ -154,6 +155,89 @@ TEST(IgnoredSignals, StayIgnoredAndCtrlCStillBreaks) {
   EXPECT_EQ(session.row(5), std::string(kPrompts[3]) + "9^C") << session.screen_text();
   expect_settings_restored(session);
 }
+
+// --- A terminal that is resized -----------------------------------------------------------
+
+// Digits 1234567890 over and over: a typed line whose wraps show where they fall.
+std::string digits(std::size_t from, std::size_t to) {
+  std::string text;
+  for (std::size_t i = from; i < to; ++i)
+    text += static_cast<char>('0' + (i + 1) % 10);
+  return text;
+}
+
+struct ResizeStep {
+  std::string keys;
+  std::vector<std::string> rows;  // from the first prompt's row on
+  ScreenPosition cursor;
+};
+
+struct ResizeCase {
+  const char* name;
+  int from_columns;
+  int to_columns;
+  bool report_late;  // the terminal answers the position query only after the first step
+  std::vector<ResizeStep> steps;
+};
+
+const std::string kPrompt0(kPrompts[0]);
+
+const ResizeCase kResizeCases[] = {
+    // On 40 columns the title takes two rows, so the first prompt is on the fourth.
+    {"GrowAtAPrompt", 40, 80, false, {{digits(0, 30), {kPrompt0 + digits(0, 30)}, {3, 58}}}},
+    {"ShrinkAtAPrompt",
+     80,
+     30,
+     false,
+     {{digits(0, 62), {kPrompt0 + digits(0, 2), digits(2, 32), digits(32, 62), ""}, {5, 0}},
+      // Backspace in the first column moves nothing.
+      {"\bx", {kPrompt0 + digits(0, 2), digits(2, 32), digits(32, 62), "x"}, {5, 1}}}},
+    // No answer in time: the column is clamped, as the terminal clamps its cursor; the late
+    // answer is consumed, never typed.
+    {"ShrinkWithTheReportLate",
+     80,
+     20,
+     true,
+     {{digits(0, 60),
+       {"Please enter A's ma1", digits(1, 21), digits(21, 41), digits(41, 60)},
+       {5, 19}},
+      {"x",
+       {"Please enter A's ma1", digits(1, 21), digits(21, 41), digits(41, 60) + "x", ""},
+       {6, 0}}}},
+};
+
+void PrintTo(const ResizeCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class Resize : public ::testing::TestWithParam<ResizeCase> {};
+
+TEST_P(Resize, WrapAndCursorFollowTheNewSize) {
+  const ResizeCase& c = GetParam();
+  PtySession session(kProgram, {}, {.columns = c.from_columns});
+  wait_for_run_mode(session);
+  const int prompt_row = session.cursor().row;
+  session.hold_replies(c.report_late);
+  session.resize(25, c.to_columns);
+  for (const ResizeStep& step : c.steps) {
+    session.type(step.keys);
+    const auto shown = [&] {
+      for (std::size_t i = 0; i < step.rows.size(); ++i) {
+        if (session.row(prompt_row + static_cast<int>(i)) != step.rows[i]) return false;
+      }
+      return session.cursor() == step.cursor;
+    };
+    ASSERT_TRUE(session.wait_until(shown))
+        << "after " << ::testing::PrintToString(step.keys) << ":\n"
+        << session.screen_text() << "cursor " << session.cursor().row << ","
+        << session.cursor().column;
+    session.hold_replies(false);
+  }
+  EXPECT_EQ(session.standard_error(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Resize, ::testing::ValuesIn(kResizeCases),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // --- Output that stalls -------------------------------------------------------------------
 

@@ -265,8 +265,12 @@ void PtySession::read_master() {
     if (got <= 0) break;
     screen_.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
   }
-  const std::string replies = screen_.take_replies();
-  if (!replies.empty()) type(replies);
+  held_replies_ += screen_.take_replies();
+  if (!replies_held_ && !held_replies_.empty()) {
+    const std::string replies = std::move(held_replies_);
+    held_replies_.clear();
+    type(replies);
+  }
 }
 
 void PtySession::read_job_events() {
@@ -346,6 +350,19 @@ bool PtySession::wait_for_stop(std::chrono::milliseconds timeout) {
 bool PtySession::wait_for_continue(std::chrono::milliseconds timeout) {
   const int seen = continues_;
   return wait_until([&] { return continues_ > seen || result_.ended; }, timeout) && !result_.ended;
+}
+
+void PtySession::resize(int rows, int columns) {
+  screen_.resize(rows, columns);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  if (ioctl(master_, TIOCSWINSZ, &size) != 0) fail("TIOCSWINSZ");
+}
+
+void PtySession::hold_replies(bool held) {
+  replies_held_ = held;
+  if (!held) read_master();
 }
 
 int PtySession::unread_input() const {

@@ -67,6 +67,12 @@ class PtySession {
   std::string screen_text() const { return screen_.text(); }
   bool screen_contains(std::string_view text) const { return screen_.contains(text); }
 
+  // The window changes size: the emulator takes the new size and the terminal's is set, which
+  // sends SIGWINCH to the program's process group.
+  void resize(int rows, int columns);
+  // While held, the emulator's replies (its cursor position reports) are kept back; they are sent
+  // when the hold ends, late.
+  void hold_replies(bool held);
   // While paused the program's output is left unread, as by a terminal that has stopped reading:
   // once the terminal's buffers are full, the program's writes wait.
   void pause_reading(bool paused) { paused_ = paused; }
@@ -107,6 +113,8 @@ class PtySession {
   pid_t program_pid_ = -1;  // the program itself
   bool child_reaped_ = false;
   bool paused_ = false;
+  bool replies_held_ = false;
+  std::string held_replies_;
   termios settings_before_{};
   ExitResult result_{};
   int stops_ = 0;
