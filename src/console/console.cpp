@@ -80,16 +80,25 @@ void test_break() {
   runtime::act_on_interrupt();
 }
 
-// After a resize: the terminal's new size, and where it has put the cursor (it may have re-wrapped
-// its rows). The query is a write of its own. False when there was nothing to follow.
+// After a resize or a continue: the terminal's new size, where it has put the cursor (it may
+// have re-wrapped its rows), and after a continue the current row drawn again if other output
+// has moved the cursor, so that the screen shows what will be read. The query and the redraw
+// are writes of their own. False when there was nothing to follow.
 bool follow_terminal() {
-  if (resize_pending == 0) return false;
+  const bool resized = resize_pending != 0;
   resize_pending = 0;
+  const bool continued = runtime::take_continue();
+  if (!resized && !continued) return false;
   const std::string_view locate = terminal->controls().locate;
   if (locate.empty()) return true;  // a plain stream has no size or cursor to follow
-  const ScreenSize size = terminal->size();
+  const ScreenSize size = resized ? terminal->size() : ScreenSize{};
   send(locate);
-  screen.resize(size, terminal->await_cursor_report(kReportWaitMs));
+  const std::optional<CursorPosition> at = terminal->await_cursor_report(kReportWaitMs);
+  if (resized) screen.resize(size, continued ? std::nullopt : at);
+  if (continued && (!at || screen.clamped(*at) != screen.cursor())) {
+    const CursorPosition now = at.value_or(screen.cursor());
+    send_outgoing([now](TerminalBytes& out) { screen.redraw_row(now, out); });
+  }
   return true;
 }
 

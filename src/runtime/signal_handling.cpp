@@ -71,6 +71,7 @@ bool g_recorded = false;
 volatile sig_atomic_t g_interrupt = 0;
 bool g_interrupt_acted = false;
 volatile sig_atomic_t g_end_requested = 0;
+volatile sig_atomic_t g_continued = 0;
 
 // Installs `action` unless the signal was ignored at start; false when it was not installed.
 bool install(int signal_number, const struct sigaction& action) {
@@ -143,6 +144,7 @@ void on_stop(int) {
 void on_continue(int) {
   const int saved_errno = errno;
   detail::resume_run_settings();
+  g_continued = 1;
   wake();
   errno = saved_errno;
 }
@@ -215,6 +217,12 @@ void request_end() {
 
 bool end_requested() {
   return g_end_requested != 0;
+}
+
+bool take_continue() {
+  if (g_continued == 0) return false;
+  g_continued = 0;
+  return true;
 }
 
 void act_on_interrupt() {

@@ -1,6 +1,6 @@
 // The program under the conditions a terminal window and a Unix process meet beyond the dialogue
 // itself: a window that changes size, every signal the system has, signals ignored by the
-// parent, output that stalls, a
+// parent, a stop and a continue, output that stalls, a
 // terminal that is not the controlling one, writes that fail, and standard descriptors closed
 // with nothing to fill them.
 #include <fcntl.h>
@@ -237,6 +237,65 @@ TEST_P(Resize, WrapAndCursorFollowTheNewSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Resize, ::testing::ValuesIn(kResizeCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// --- Stop and continue ---------------------------------------------------------------------
+
+// Stopped as a job and continued: raw mode is back, and the prompt's row, with what has been
+// typed, is drawn again on a fresh row, so what the screen shows is what will be read.
+struct ContinueCase {
+  const char* name;
+  std::string shell_lines;  // written to the terminal while the program is stopped
+  bool report_late;         // the terminal answers the position query only afterwards
+  int redrawn_row;
+};
+
+const ContinueCase kContinueCases[] = {
+    // The cursor is left at the start of a row: the row is drawn there.
+    {"AfterTheShellsLines", "\r\n[1]+  Stopped   kestrum\r\n$ fg\r\nkestrum\r\n", false, 6},
+    // The terminal does not say where the cursor is: the row is drawn on the next one.
+    {"WithNoReportInTime", "", true, 3},
+};
+
+void PrintTo(const ContinueCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class StopAndContinue : public ::testing::TestWithParam<ContinueCase> {};
+
+TEST_P(StopAndContinue, TheCurrentRowIsDrawnAgain) {
+  const ContinueCase& c = GetParam();
+  PtySession session(kProgram, {}, {.as_job = true});
+  wait_for_run_mode(session);
+  session.type("12");
+  ASSERT_TRUE(session.wait_for_text(kPrompt0 + "12"));
+  session.send_signal(SIGTSTP);
+  ASSERT_TRUE(session.wait_for_stop()) << "the program did not stop";
+  session.write_as_other_program(c.shell_lines);
+  session.hold_replies(c.report_late);
+  session.send_signal(SIGCONT);
+  ASSERT_TRUE(session.wait_for_continue());
+  ASSERT_TRUE(session.wait_until([&] {
+    return session.row(c.redrawn_row) == kPrompt0 + "12" &&
+           session.cursor() == ScreenPosition{c.redrawn_row, 30};
+  })) << session.screen_text();
+  session.hold_replies(false);
+  ASSERT_TRUE(session.settings_changed());
+  session.type("7\r");
+  ASSERT_TRUE(answer(session, 1, "0"));
+  ASSERT_TRUE(answer(session, 2, "1"));
+  ASSERT_TRUE(answer(session, 3, "90"));
+  const ExitResult result = session.wait_for_exit();
+  ASSERT_TRUE(result.ended);
+  EXPECT_EQ(result.status, 0) << session.screen_text();
+  EXPECT_EQ(session.row(kFirstPromptRow), kPrompt0 + "12");
+  EXPECT_EQ(session.row(c.redrawn_row), kPrompt0 + "127");
+  EXPECT_EQ(session.row(c.redrawn_row + 5), "Resultant Vector is (127,arctan[ 1.3E+02]). Okay?")
+      << session.screen_text();
+  expect_settings_restored(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StopAndContinue, ::testing::ValuesIn(kContinueCases),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // --- Output that stalls -------------------------------------------------------------------

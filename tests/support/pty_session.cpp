@@ -365,6 +365,15 @@ void PtySession::hold_replies(bool held) {
   if (!held) read_master();
 }
 
+void PtySession::write_as_other_program(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = write(slave_, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) fail("write to the terminal");
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
 int PtySession::unread_input() const {
   int count = 0;
   return ioctl(slave_, FIONREAD, &count) == 0 ? count : 0;

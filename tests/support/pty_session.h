@@ -73,6 +73,9 @@ class PtySession {
   // While held, the emulator's replies (its cursor position reports) are kept back; they are sent
   // when the hold ends, late.
   void hold_replies(bool held);
+  // Writes to the terminal as another program on it would (a shell while the program is
+  // stopped); the emulator shows it at the next wait.
+  void write_as_other_program(std::string_view bytes);
   // While paused the program's output is left unread, as by a terminal that has stopped reading:
   // once the terminal's buffers are full, the program's writes wait.
   void pause_reading(bool paused) { paused_ = paused; }

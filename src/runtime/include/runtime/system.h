@@ -40,6 +40,10 @@ bool end_requested();
 /// key: this halts with kExitBreak when one has arrived (once).
 void act_on_interrupt();
 
+/// True once after each continue from a stop (raw mode is back by then), for the console to
+/// show its current row again.
+bool take_continue();
+
 enum class WriteOutcome : unsigned char {
   kWritten,    // every byte taken
   kAbandoned,  // the descriptor took nothing while an end of the run was asked for
