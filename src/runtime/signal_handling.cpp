@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <optional>
 
 #include "runtime/error.h"
 #include "runtime/frame.h"
@@ -85,14 +86,6 @@ bool install(int signal_number, const struct sigaction& action) {
   return true;
 }
 
-void install_with_info(int signal_number, void (*handler)(int, siginfo_t*, void*)) {
-  struct sigaction action {};
-  action.sa_sigaction = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_SIGINFO;
-  install(signal_number, action);
-}
-
 // Sent by a process (ours never sends it), not raised by the system for what we did.
 bool sent_by_another_process(const siginfo_t* info) {
   return info != nullptr && info->si_code <= 0 && info->si_pid != getpid();
@@ -149,45 +142,74 @@ void on_continue(int) {
   errno = saved_errno;
 }
 
+struct sigaction handler_action(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a signal must end a key wait
+  return action;
+}
+
+struct sigaction info_action(void (*handler)(int, siginfo_t*, void*)) {
+  struct sigaction action {};
+  action.sa_sigaction = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_SIGINFO;
+  return action;
+}
+
+// What start-up installs for a signal of each role; nothing for the console's own (installed
+// by the console) and for those left alone.
+std::optional<struct sigaction> action_for(Role role) {
+  switch (role) {
+    case Role::kFatal:
+      return handler_action(on_fatal);
+    case Role::kInterrupt:
+      return handler_action(on_interrupt);
+    case Role::kDivideFault:
+      return info_action(on_divide_fault);
+    case Role::kPipe:
+      return info_action(on_pipe);
+    case Role::kStop:
+      return handler_action(on_stop);
+    case Role::kContinue:
+      return handler_action(on_continue);
+    case Role::kConsole:
+    case Role::kLeftAlone:
+      break;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 namespace detail {
 
-void record_signal_handling() {
+void take_over_signals() {
+  // Each disposition is read and replaced in one call, with every signal held off meanwhile: an
+  // ignored one that comes then stays pending, and putting SIG_IGN back discards it.
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &previous);
   for (int signal_number = 1; signal_number <= SIGRTMAX && signal_number < NSIG; ++signal_number) {
     Disposition& disposition = g_dispositions[signal_number];
-    disposition.known = sigaction(signal_number, nullptr, &disposition.recorded) == 0;
-    disposition.changed = false;
-  }
-  g_recorded = true;
-}
-
-void take_over_signals() {
-  for (int signal_number = 1; signal_number <= SIGRTMAX && signal_number < NSIG; ++signal_number) {
-    switch (role_of(signal_number)) {
-      case Role::kFatal:
-        install_handler(signal_number, on_fatal);
-        break;
-      case Role::kInterrupt:
-        install_handler(signal_number, on_interrupt);
-        break;
-      case Role::kDivideFault:
-        install_with_info(signal_number, on_divide_fault);
-        break;
-      case Role::kPipe:
-        install_with_info(signal_number, on_pipe);
-        break;
-      case Role::kStop:
-        install_handler(signal_number, on_stop);
-        break;
-      case Role::kContinue:
-        install_handler(signal_number, on_continue);
-        break;
-      case Role::kConsole:
-      case Role::kLeftAlone:
-        break;
+    const std::optional<struct sigaction> action = action_for(role_of(signal_number));
+    if (!action) {
+      // The console's own are recorded for it; the rest are never changed.
+      disposition.known = role_of(signal_number) == Role::kConsole &&
+                          sigaction(signal_number, nullptr, &disposition.recorded) == 0;
+      continue;
+    }
+    disposition.known = sigaction(signal_number, &*action, &disposition.recorded) == 0;
+    disposition.changed = disposition.known;
+    if (disposition.known && disposition.recorded.sa_handler == SIG_IGN) {
+      sigaction(signal_number, &disposition.recorded, nullptr);  // ignored at start: stays so
+      disposition.changed = false;
     }
   }
+  g_recorded = true;
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void restore_signal_handling() {
@@ -203,11 +225,7 @@ void restore_signal_handling() {
 }  // namespace detail
 
 bool install_handler(int signal_number, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a signal must end a key wait
-  return install(signal_number, action);
+  return install(signal_number, handler_action(handler));
 }
 
 void request_end() {

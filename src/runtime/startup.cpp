@@ -37,7 +37,6 @@ int off_standard_descriptors(int fd) {
 
 void start() {
   open_missing_standard_descriptors();
-  detail::record_signal_handling();
   detail::open_terminal();
   detail::open_wake_pipe();
   detail::take_over_signals();

@@ -20,7 +20,7 @@ void open_wake_pipe();
 /// so that the dialogue never reads or writes it as a standard one. -1 stays -1.
 int off_standard_descriptors(int fd);
 
-void record_signal_handling();
+/// Records the disposition of every signal up to SIGRTMAX as it takes over those the run needs.
 void take_over_signals();
 /// Puts back every recorded disposition. Async-signal-safe.
 void restore_signal_handling();
