@@ -31,23 +31,13 @@ int KeyDecoder::wait_ms() const {
   return state_ != State::kGround ? kSequenceWaitMs : kNoLimit;
 }
 
-void KeyDecoder::push(Key key) {
-  if (queue_count_ == kQueueSize) return;
-  queue_[(queue_head_ + queue_count_) % kQueueSize] = key;
-  ++queue_count_;
-}
-
 std::optional<Key> KeyDecoder::next() {
-  if (queue_count_ == 0) return std::nullopt;
-  const Key key = queue_[queue_head_];
-  queue_head_ = static_cast<std::uint8_t>((queue_head_ + 1) % kQueueSize);
-  --queue_count_;
-  return key;
+  return queue_.pop();
 }
 
 void KeyDecoder::discard() {
   state_ = State::kGround;
-  queue_count_ = 0;
+  queue_.clear();
 }
 
 void KeyDecoder::feed(ReadResult input) {
@@ -57,12 +47,12 @@ void KeyDecoder::feed(ReadResult input) {
       return;
     case ReadResult::Kind::kTimeout:
       // The sequence in progress has stopped: only a lone Esc counts as a key.
-      if (state_ == State::kEscape) push(Key::kEsc);
+      if (state_ == State::kEscape) queue_.push(Key::kEsc);
       state_ = State::kGround;
       return;
     case ReadResult::Kind::kEnd:
       state_ = State::kGround;
-      push(Key::kEnd);
+      queue_.push(Key::kEnd);
       return;
     case ReadResult::Kind::kInterrupted:
     case ReadResult::Kind::kBreak:
@@ -119,7 +109,7 @@ void KeyDecoder::byte(unsigned char input) {
       state_ = State::kGround;
       if (code_point_ >= smallest_) {
         if (const std::optional<unsigned char> code = cp437::code_for(code_point_)) {
-          push(key_of(*code));
+          queue_.push(key_of(*code));
         }
       }
       return;
@@ -130,9 +120,9 @@ void KeyDecoder::ground(unsigned char input) {
   if (input == kEscCode) {
     state_ = State::kEscape;
   } else if (input == erase_key_) {
-    push(Key::kBackspace);
+    queue_.push(Key::kBackspace);
   } else if (input < 0x80) {
-    push(key_of(input));
+    queue_.push(key_of(input));
   } else {
     start_utf8(input);
   }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "console/core/fixed_queue.h"
 #include "console/core/key.h"
 #include "console/core/read_result.h"
 
@@ -50,7 +51,6 @@ class KeyDecoder {
   void byte(unsigned char input);
   void ground(unsigned char input);
   void start_utf8(unsigned char input);
-  void push(Key key);
 
   unsigned char erase_key_ = kDefaultEraseKey;
   State state_ = State::kGround;
@@ -58,10 +58,8 @@ class KeyDecoder {
   char32_t smallest_ = 0;  // the least code point the sequence may encode (no overlong forms)
   std::uint8_t continuations_left_ = 0;
 
-  static constexpr std::uint8_t kQueueSize = 4;
-  Key queue_[kQueueSize] = {};
-  std::uint8_t queue_head_ = 0;
-  std::uint8_t queue_count_ = 0;
+  // The most keys one read completes is well below this.
+  FixedQueue<Key, 4> queue_;
 };
 
 }  // namespace kestrum::console

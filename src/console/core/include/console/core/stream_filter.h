@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "console/core/fixed_queue.h"
 #include "console/core/read_result.h"
 
 namespace kestrum::console {
@@ -21,15 +22,10 @@ class StreamFilter {
   void discard();
 
  private:
-  void push(ReadResult result);
-
   bool after_carriage_return_ = false;  // a line feed next belongs to the same line end
   bool mid_line_ = false;               // bytes have come since the last line end
 
-  static constexpr std::uint8_t kQueueSize = 3;  // the most results one read becomes
-  ReadResult queue_[kQueueSize] = {};
-  std::uint8_t queue_head_ = 0;
-  std::uint8_t queue_count_ = 0;
+  FixedQueue<ReadResult, 3> queue_;  // the most results one read becomes
 };
 
 }  // namespace kestrum::console
