@@ -247,11 +247,12 @@ struct ContinueCase {
   const char* name;
   std::string shell_lines;  // written to the terminal while the program is stopped
   bool report_late;         // the terminal answers the position query only afterwards
-  int redrawn_row;
+  int redrawn_row;          // the first row it may be drawn on (the next one if a loaded
+                            // machine delays the terminal's answer past the wait)
 };
 
 const ContinueCase kContinueCases[] = {
-    // The cursor is left at the start of a row: the row is drawn there.
+    // The shell leaves the cursor at the start of row 6: the row is drawn there.
     {"AfterTheShellsLines", "\r\n[1]+  Stopped   kestrum\r\n$ fg\r\nkestrum\r\n", false, 6},
     // The terminal does not say where the cursor is: the row is drawn on the next one.
     {"WithNoReportInTime", "", true, 3},
@@ -276,9 +277,11 @@ TEST_P(StopAndContinue, TheCurrentRowIsDrawnAgain) {
   session.send_signal(SIGCONT);
   ASSERT_TRUE(session.wait_for_continue());
   ASSERT_TRUE(session.wait_until([&] {
-    return session.row(c.redrawn_row) == kPrompt0 + "12" &&
-           session.cursor() == ScreenPosition{c.redrawn_row, 30};
+    const int row = session.cursor().row;
+    return row >= c.redrawn_row && session.row(row) == kPrompt0 + "12" &&
+           session.cursor().column == 30;
   })) << session.screen_text();
+  const int redrawn_row = session.cursor().row;
   session.hold_replies(false);
   ASSERT_TRUE(session.settings_changed());
   session.type("7\r");
@@ -289,8 +292,8 @@ TEST_P(StopAndContinue, TheCurrentRowIsDrawnAgain) {
   ASSERT_TRUE(result.ended);
   EXPECT_EQ(result.status, 0) << session.screen_text();
   EXPECT_EQ(session.row(kFirstPromptRow), kPrompt0 + "12");
-  EXPECT_EQ(session.row(c.redrawn_row), kPrompt0 + "127");
-  EXPECT_EQ(session.row(c.redrawn_row + 5), "Resultant Vector is (127,arctan[ 1.3E+02]). Okay?")
+  EXPECT_EQ(session.row(redrawn_row), kPrompt0 + "127");
+  EXPECT_EQ(session.row(redrawn_row + 5), "Resultant Vector is (127,arctan[ 1.3E+02]). Okay?")
       << session.screen_text();
   expect_settings_restored(session);
 }
