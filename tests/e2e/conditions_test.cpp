@@ -1,8 +1,7 @@
 // The program under the conditions a terminal window and a Unix process meet beyond the dialogue
-// itself: a window that changes size, every signal the system has, signals ignored by the
-// parent, a stop and a continue, output that stalls, a
-// terminal that is not the controlling one, writes that fail, and standard descriptors closed
-// with nothing to fill them.
+// itself: every signal the system has and signals the parent ignored, a window that changes
+// size, a stop and a continue, output that stalls, a terminal that is not the controlling one,
+// writes that fail, and standard descriptors closed with nothing to fill them.
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
