@@ -2,12 +2,16 @@
 // console's line input strings them together. Whatever is typed, the line stays within its 126
 // characters and the bytes sent to the terminal hold no control or escape sequence other than
 // those the console means: clear screen, cursor home, CR, LF, BS and BEL. The same holds for any
-// code that the program itself writes.
+// code that the program itself writes, and for a resize and the row drawn again after a stop.
+// The cursor report scanner, run over the same bytes, hands back in order every byte that is not
+// part of a report.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
+#include "console/core/cursor_report.h"
 #include "console/core/key_decoder.h"
 #include "console/core/line_editor.h"
 #include "console/core/screen.h"
@@ -84,6 +88,20 @@ struct Run {
     require(screen.column() < size.columns && screen.row() < size.rows);
   }
 
+  // The terminal took a new size and said where the cursor went, or did not; then the current
+  // row is drawn again, as after a continue.
+  void follow(std::uint8_t size_byte, std::uint8_t place) {
+    size = ScreenSize{static_cast<std::uint8_t>(1 + (size_byte & 0x07)),
+                      static_cast<std::uint8_t>(1 + (size_byte >> 3))};
+    const CursorPosition at{static_cast<std::uint8_t>(place % 9), place};
+    screen.resize(size, (place & 1) != 0 ? std::optional<CursorPosition>(at) : std::nullopt);
+    require(screen.column() < size.columns && screen.row() < size.rows);
+    out.clear();
+    screen.redraw_row(CursorPosition{static_cast<std::uint8_t>(place >> 4), place}, out);
+    check_sent(out.view());
+    require(screen.column() < size.columns && screen.row() < size.rows);
+  }
+
   // Feeds one read, through the stream framing when there is no screen, as the stream terminal
   // does; returns false once the input has ended.
   bool feed(ReadResult input, bool has_screen, bool clear_after_lines) {
@@ -131,6 +149,30 @@ struct Run {
 
 Run run;
 
+// Every byte comes back from the scanner, in order, but those of the reports it completes, each
+// of which begins with Esc [ and ends with R.
+void check_scanner(const std::uint8_t* bytes, std::size_t length) {
+  CursorReportScanner scanner;
+  std::size_t next = 0;  // the next byte that is to come back
+  const auto came_back = [&](std::string_view handed) {
+    for (const char c : handed) {
+      require(next < length && static_cast<unsigned char>(c) == bytes[next]);
+      ++next;
+    }
+  };
+  for (std::size_t i = 0; i < length; ++i) {
+    const CursorReportScanner::Step step = scanner.feed(bytes[i]);
+    came_back(step.handed_back);
+    if (step.complete) {
+      require(i >= next + 5 && bytes[next] == kEscCode && bytes[next + 1] == '[' &&
+              bytes[i] == 'R');
+      next = i + 1;
+    }
+  }
+  came_back(scanner.release());
+  require(next == length);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -143,6 +185,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool clear_after_lines = (mode & 8) != 0;
   // The same bytes also written by the program: any code 0-255 can reach the screen that way.
   const bool also_written = (mode & 16) != 0;
+  // 0xFE and the two bytes after it: the terminal resized, and the row drawn again.
+  const bool follows_terminal = (mode & 32) != 0;
   run.size = ScreenSize{static_cast<std::uint8_t>(1 + (data[1] & 0x07)),
                         static_cast<std::uint8_t>(1 + (data[1] >> 3))};
 
@@ -151,7 +195,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   run.screen.reset(run.size, has_screen ? kTerminalControls : ScreenControls{});
   run.filter = StreamFilter{};
   run.editor.begin_line();
+  if (follows_terminal) check_scanner(data + 2, size - 2);
   for (std::size_t i = 2; i < size; ++i) {
+    if (follows_terminal && has_screen && data[i] == 0xFE && i + 2 < size) {
+      run.follow(data[i + 1], data[i + 2]);
+      i += 2;
+      continue;
+    }
     if (also_written) run.send(std::string_view(reinterpret_cast<const char*>(data + i), 1));
     const ReadResult input = pauses && data[i] == 0xFF ? ReadResult::of(ReadResult::Kind::kTimeout)
                                                        : ReadResult::of(data[i]);

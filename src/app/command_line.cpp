@@ -79,8 +79,10 @@ class ErrorLine {
       put(code < kFirstPrintable || code == kDelete ? kControlStandIn : c);
     }
   }
+  // The usage error's status stands whether or not its line gets out.
   void send() {
-    runtime::write_fully(kStandardError, std::string_view(bytes_.data(), used_));
+    [[maybe_unused]] const runtime::WriteResult ignored =
+        runtime::write_fully(kStandardError, std::string_view(bytes_.data(), used_));
     used_ = 0;
   }
 
@@ -112,8 +114,10 @@ std::optional<std::uint8_t> answer_command_line(int argc, const char* const* arg
   if (!help && !is_one_of(first, kVersionNames)) return usage_error(kUnknownOpening, first);
   // --help and --version stand alone.
   if (argc > 2) return usage_error(kExtraOpening, argv[2]);
-  runtime::write_fully(kStandardOutput, help ? kUsage : kVersionLine);
-  return runtime::kExitNormal;
+  const runtime::WriteResult written =
+      runtime::write_fully(kStandardOutput, help ? kUsage : kVersionLine);
+  return written.outcome == runtime::WriteOutcome::kWritten ? runtime::kExitNormal
+                                                            : runtime::kExitBreak;
 }
 
 }  // namespace kestrum::app

@@ -15,13 +15,16 @@ class StreamTerminal final : public Terminal {
 
   void open();
 
-  ScreenSize size() const override { return kDefaultSize; }
+  ScreenSize size() override { return kDefaultSize; }
   ScreenControls controls() const override { return {}; }
   unsigned char erase_key() const override;
-  void write(std::string_view bytes) override;
+  /// A write that fails is named in one line on standard error.
+  runtime::WriteResult write(std::string_view bytes) override;
   /// A stream has no typing pauses: the wait is never timed, and the bytes alone tell a
   /// sequence apart.
   ReadResult read(int timeout_ms) override;
+  /// A stream is never asked where its cursor is.
+  std::optional<CursorPosition> await_cursor_report(int) override { return std::nullopt; }
   /// Input from a pipe or a file cannot be flushed; only what was read ahead is dropped.
   void discard_input() override;
 

@@ -4,20 +4,26 @@
 
 #include <termios.h>
 
+#include "console/core/cursor_report.h"
+#include "console/core/fixed_queue.h"
 #include "console/terminal.h"
 #include "descriptor_io.h"
 #include "runtime/system.h"
 
 namespace kestrum::console {
 
+// How Ctrl-C reaches the console as the break key: as the terminal's interrupt signal, or as
+// code 3 among the keys where no signal can come (SIGINT ignored at start).
+enum class BreakKey : unsigned char { kSignal, kCode };
+
 // The settings of the run, made from those the terminal had: keys arrive one at a time with no
 // echo and no translation, the flow-control, suspend, quit and literal-next keys arrive as key
-// codes, and Ctrl-C alone still raises the interrupt signal, without flushing written output.
-termios raw_mode(const termios& recorded);
+// codes, and Ctrl-C alone still raises the interrupt signal, without flushing written output,
+// unless the break key comes as a code.
+termios raw_mode(const termios& recorded, BreakKey break_key = BreakKey::kSignal);
 
-// The screen size that TIOCGWINSZ reports, each at most 255; 25 rows, 80 columns where it
-// reports none.
-ScreenSize screen_size_of(int fd);
+// The screen size that TIOCGWINSZ reports, each at most 255; `fallback`'s where it reports 0.
+ScreenSize screen_size_of(int fd, ScreenSize fallback = kDefaultSize);
 
 // The erase key the recorded settings name, or 127 where they name none that can be used.
 unsigned char erase_key_of(const termios& recorded);
@@ -25,20 +31,31 @@ unsigned char erase_key_of(const termios& recorded);
 class TtyTerminal final : public Terminal {
  public:
   // Puts the terminal in raw mode through the run-time and takes its size and erase key.
-  void open(int fd);
+  void open(int fd, BreakKey break_key);
 
-  ScreenSize size() const override { return size_; }
+  ScreenSize size() override;
   ScreenControls controls() const override { return kTerminalControls; }
   unsigned char erase_key() const override { return erase_key_; }
-  void write(std::string_view bytes) override { runtime::write_fully(fd_, bytes); }
-  ReadResult read(int timeout_ms) override { return input_.read(timeout_ms); }
+  runtime::WriteResult write(std::string_view bytes) override {
+    return runtime::write_fully(fd_, bytes);
+  }
+  ReadResult read(int timeout_ms) override;
+  std::optional<CursorPosition> await_cursor_report(int timeout_ms) override;
   void discard_input() override;
 
  private:
+  // The most keys held back while waiting for a report; the start of a report that the wait cut
+  // short fits in after them.
+  static constexpr std::size_t kHeldKeys = 64;
+
+  void hold(std::string_view bytes);
+
   int fd_ = -1;
   ScreenSize size_{};
   unsigned char erase_key_ = 0;
+  BreakKey break_key_ = BreakKey::kSignal;
   DescriptorInput input_;
+  FixedQueue<ReadResult, kHeldKeys + CursorReportScanner::kMaxLength + 1> held_;
 };
 
 }  // namespace kestrum::console

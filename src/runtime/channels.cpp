@@ -32,8 +32,9 @@ void process_take() {
   // The end of the input stays the end.
   if (g_lookahead) g_has_lookahead = false;
 }
+// Before the console binds itself, output that cannot be written is dropped.
 void process_write(std::string_view text) {
-  write_fully(STDOUT_FILENO, text);
+  [[maybe_unused]] const WriteResult ignored = write_fully(STDOUT_FILENO, text);
 }
 void nothing() {}
 

@@ -11,8 +11,8 @@ namespace {
 
 constexpr char kNullPath[] = "/dev/null";
 
-/// A descriptor 0-2 closed by our parent must not become the terminal or the wake pipe, or the
-/// error line would land there.
+/// A descriptor 0-2 closed by our parent is filled, so that the error line and the no-terminal
+/// dialogue have somewhere harmless to go.
 void open_missing_standard_descriptors() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
@@ -24,9 +24,19 @@ void open_missing_standard_descriptors() {
 
 }  // namespace
 
+namespace detail {
+
+int off_standard_descriptors(int fd) {
+  if (fd < STDIN_FILENO || fd > STDERR_FILENO) return fd;
+  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  close(fd);
+  return moved;
+}
+
+}  // namespace detail
+
 void start() {
   open_missing_standard_descriptors();
-  detail::record_signal_handling();
   detail::open_terminal();
   detail::open_wake_pipe();
   detail::take_over_signals();

@@ -4,7 +4,7 @@
 
 namespace kestrum::runtime::detail {
 
-/// Opens the controlling terminal and records its settings.
+/// Opens the terminal (the controlling one, or else standard input's) and records its settings.
 void open_terminal();
 /// Puts the recorded settings back; a later continue no longer brings the run's back.
 /// Async-signal-safe.
@@ -16,7 +16,11 @@ void suspend_run_settings();
 
 void open_wake_pipe();
 
-void record_signal_handling();
+/// A descriptor of ours moved off 0, 1 and 2 (which stay closed when /dev/null cannot fill them),
+/// so that the dialogue never reads or writes it as a standard one. -1 stays -1.
+int off_standard_descriptors(int fd);
+
+/// Records the disposition of every signal up to SIGRTMAX as it takes over those the run needs.
 void take_over_signals();
 /// Puts back every recorded disposition. Async-signal-safe.
 void restore_signal_handling();

@@ -16,17 +16,20 @@ namespace {
   // Closing standard output shows the rest of the console's buffer. A break found then halts,
   // which enters this path again from the start and ends the process from there.
   detail::close_channels();
-  detail::restore_system_handling();
+  detail::restore_terminal_settings();
   if (where != nullptr) {
-    // SIGPIPE has its recorded disposition back; held off here, an output whose reader has
-    // gone cannot turn the error's status into a signal's. The process ends before it would
-    // be delivered.
+    // Written while the run's signal handling is still in force, so that an output that takes
+    // nothing ends the run as a halt once one is asked for, as any stalled write of the run
+    // does. SIGPIPE is held off: a reader that has gone only fails the write, and the status
+    // stays the error's; the process ends before the signal could be delivered.
     sigset_t pipe_only;
     sigemptyset(&pipe_only);
     sigaddset(&pipe_only, SIGPIPE);
     sigprocmask(SIG_BLOCK, &pipe_only, nullptr);
-    write_fully(STDOUT_FILENO, format_error_line(code, *where).view());
+    const WriteResult written = write_fully(STDOUT_FILENO, format_error_line(code, *where).view());
+    if (written.outcome == WriteOutcome::kAbandoned) halt(kExitBreak);
   }
+  detail::restore_signal_handling();
   _exit(code & 0xFF);
 }
 

@@ -20,8 +20,8 @@ namespace detail {
 void open_wake_pipe() {
   int wake_pipe[2];
   if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) == 0) {
-    g_wake_read = wake_pipe[0];
-    g_wake_write = wake_pipe[1];
+    g_wake_read = off_standard_descriptors(wake_pipe[0]);
+    g_wake_write = off_standard_descriptors(wake_pipe[1]);
   }
 }
 

@@ -7,36 +7,51 @@
 namespace kestrum::runtime {
 namespace {
 
-// Waits until a non-blocking descriptor takes output again; false when it never will.
-bool wait_writable(int fd) {
+enum class Wait : unsigned char { kWritable, kAbandoned };
+
+// Waits until the descriptor takes output (or has an error for the write to report). A signal of
+// ours wakes the wait; once an end of the run has been asked for, a descriptor that takes nothing
+// is not waited for at all. `woken` tells that a wake was consumed here.
+Wait wait_writable(int fd, bool& woken) {
   for (;;) {
-    pollfd wait{fd, POLLOUT, 0};
-    if (::poll(&wait, 1, -1) < 0) {
-      if (errno == EINTR) continue;
-      return false;
+    const bool ending = end_requested();
+    pollfd waits[2] = {{fd, POLLOUT, 0}, {wake_fd(), POLLIN, 0}};
+    const int ready = ::poll(waits, 2, ending ? 0 : -1);
+    if (ready < 0 && errno != EINTR) return Wait::kWritable;  // the write will say what is wrong
+    if (waits[0].revents != 0) return Wait::kWritable;
+    if (ending) return Wait::kAbandoned;
+    if (waits[1].revents != 0) {
+      drain_wake();
+      woken = true;
     }
-    return (wait.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
   }
 }
 
 }  // namespace
 
-int write_fully(int fd, std::string_view bytes) {
-  int calls = 0;
+WriteResult write_fully(int fd, std::string_view bytes) {
+  WriteResult result{WriteOutcome::kWritten, 0, 0};
+  bool woken = false;
   while (!bytes.empty()) {
-    ++calls;
+    if (wait_writable(fd, woken) == Wait::kAbandoned) {
+      result.outcome = WriteOutcome::kAbandoned;
+      break;
+    }
+    ++result.calls;
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
-    } else if (written < 0 && errno == EINTR) {
-      continue;
-    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_writable(fd)) {
+    } else if (written < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
       continue;
     } else {
-      break;  // a hung-up or failing descriptor: the output has nowhere to go
+      result.outcome = WriteOutcome::kFailed;
+      result.error = written < 0 ? errno : EIO;
+      break;
     }
   }
-  return calls;
+  // The key wait after this write still learns of the signals that woke it here.
+  if (woken) wake();
+  return result;
 }
 
 }  // namespace kestrum::runtime

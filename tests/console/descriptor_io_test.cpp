@@ -88,19 +88,23 @@ TEST(WriteAll, EverythingArrivesThoughTheKernelTakesItInPieces) {
       received.append(buffer, static_cast<std::size_t>(got));
     }
   });
-  const int calls = runtime::write_fully(p.fds[1], sent);
+  const runtime::WriteResult result = runtime::write_fully(p.fds[1], sent);
   p.close_write();
   reader.join();
   EXPECT_EQ(received, sent);
-  EXPECT_GT(calls, 1);  // the retries after short writes, apart from the first write
+  EXPECT_EQ(result.outcome, runtime::WriteOutcome::kWritten);
+  EXPECT_GT(result.calls, 1);  // the retries after short writes, apart from the first write
 }
 
-TEST(WriteAll, OutputToAClosedTerminalIsDropped) {
+TEST(WriteAll, OutputToAClosedTerminalFails) {
   int master = -1;
   int slave = -1;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-  close(master);                        // hang-up: writes fail with EIO
-  runtime::write_fully(slave, "lost");  // returns, neither spinning nor failing the process
+  close(master);  // hang-up: writes fail with EIO
+  // Returns, neither spinning nor waiting nor failing the process.
+  const runtime::WriteResult result = runtime::write_fully(slave, "lost");
+  EXPECT_EQ(result.outcome, runtime::WriteOutcome::kFailed);
+  EXPECT_EQ(result.error, EIO);
   DescriptorInput in;
   in.open(slave);
   EXPECT_EQ(in.read(-1), ReadResult::of(ReadResult::Kind::kEnd));

@@ -26,9 +26,9 @@ void MirroredTerminal::press_break() {
   breaks_.push_back(typed_);
 }
 
-void MirroredTerminal::write(std::string_view bytes) {
-  script_.write(bytes);
+runtime::WriteResult MirroredTerminal::write(std::string_view bytes) {
   mirror(bytes);
+  return script_.write(bytes);
 }
 
 console::ReadResult MirroredTerminal::read(int timeout_ms) {

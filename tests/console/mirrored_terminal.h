@@ -25,11 +25,12 @@ class MirroredTerminal final : public console::Terminal {
   // The break key, pressed once the bytes typed so far have been read.
   void press_break();
 
-  console::ScreenSize size() const override { return script_.size(); }
+  console::ScreenSize size() override { return script_.size(); }
   console::ScreenControls controls() const override { return script_.controls(); }
   unsigned char erase_key() const override { return script_.erase_key(); }
-  void write(std::string_view bytes) override;
+  runtime::WriteResult write(std::string_view bytes) override;
   console::ReadResult read(int timeout_ms) override;
+  std::optional<console::CursorPosition> await_cursor_report(int) override { return std::nullopt; }
   void discard_input() override;
 
  private:

@@ -4,13 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace kestrum::console {
 namespace {
 
 // A terminal's sequences (here distinct from any character run), and a plain stream's none.
-constexpr ScreenControls kTerminal{"<clear>", "<wrap>"};
+constexpr ScreenControls kTerminal{"<clear>", "<wrap>", "<locate>"};
 constexpr ScreenControls kStream{};
 
 struct Case {
@@ -101,6 +102,109 @@ TEST(Screen, OneColumnScreenWrapsEveryCharacter) {
     screen.put(0xB0, out);
   EXPECT_EQ(out.view(), "\u2591<wrap>\u2591<wrap>\u2591<wrap>");
   EXPECT_EQ(screen.row(), 0);
+}
+
+// A terminal that changes size, or whose screen other output has changed: the new size, where
+// the terminal says the cursor is, and the current row drawn again.
+TEST(Screen, FollowsTheTerminalAfterAResizeOrAStop) {
+  const struct {
+    const char* name;
+    std::string before;  // codes put on an 80-column screen first
+    std::optional<ScreenSize> resize;
+    std::optional<CursorPosition> report;  // where the terminal put the cursor after the resize
+    std::optional<CursorPosition> redraw;  // where other output left the cursor
+    std::string after;                     // codes put last
+    std::string bytes;                     // sent from the resize on
+    CursorPosition cursor;
+  } cases[] = {
+      {"the wrap follows the new width",
+       "Prompt: ",
+       ScreenSize{25, 10},
+       {},
+       {},
+       "ab",
+       "ab<wrap>",
+       {1, 0}},
+      {"a narrower screen clamps the cursor",
+       "Prompt: abcdef",
+       ScreenSize{25, 10},
+       {},
+       {},
+       "x",
+       "x<wrap>",
+       {1, 0}},
+      {"a wider screen moves the wrap out",
+       "abc",
+       ScreenSize{25, 120},
+       {},
+       {},
+       std::string(90, 'y'),
+       std::string(90, 'y'),
+       {0, 93}},
+      {"fewer rows clamp the row", "\r\n\r\n\r\nab", ScreenSize{2, 80}, {}, {}, "", "", {1, 2}},
+      {"the row keeps its head when cut short",
+       "Prompt: abcdef",
+       ScreenSize{25, 10},
+       {},
+       CursorPosition{9, 3},
+       "",
+       "\r\nPrompt: a",
+       {10, 9}},
+      {"a re-wrapped row keeps the tail before the cursor",
+       "0123456789",
+       ScreenSize{25, 4},
+       CursorPosition{2, 2},
+       CursorPosition{5, 3},
+       "",
+       "\r\n89",
+       {6, 2}},
+      {"text joined from the row above shows as blanks",
+       "ab",
+       ScreenSize{25, 80},
+       CursorPosition{0, 4},
+       CursorPosition{1, 0},
+       "",
+       "  ab",
+       {1, 4}},
+      {"at the start of a row the redraw needs no line end",
+       "Answer: 12",
+       {},
+       {},
+       CursorPosition{7, 0},
+       "3",
+       "Answer: 123",
+       {7, 11}},
+      {"a line feed leaves the row blank up to the cursor",
+       "ab\n",
+       {},
+       {},
+       CursorPosition{3, 5},
+       "",
+       "\r\n  ",
+       {4, 2}},
+      {"a redraw far off the screen lands on its last row",
+       "ab",
+       {},
+       {},
+       CursorPosition{200, 200},
+       "",
+       "\r\nab",
+       {24, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen screen;
+    screen.reset({25, 80}, kTerminal);
+    TerminalBytes out;
+    screen.put(c.before, out);
+    out.clear();
+    if (c.resize) screen.resize(*c.resize, c.report);
+    if (c.redraw) screen.redraw_row(*c.redraw, out);
+    screen.put(c.after, out);
+    EXPECT_EQ(out.view(), c.bytes);
+    EXPECT_EQ(screen.row(), c.cursor.row);
+    EXPECT_EQ(screen.column(), c.cursor.column);
+  }
 }
 
 }  // namespace

@@ -1,12 +1,8 @@
 // The binary traced through a scripted run with no terminal: its heap use against an empty
 // program linked the same way, and the write(2) calls that put its statements on the screen.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -15,6 +11,7 @@
 #include <vector>
 
 #include "e2e/dialogue_texts.h"
+#include "support/subprocess.h"
 
 namespace {
 
@@ -23,31 +20,29 @@ using kestrum::testing::kProgressLine;
 using kestrum::testing::kPrompts;
 using kestrum::testing::kRemarkLine;
 using kestrum::testing::kTitleLine;
+using kestrum::testing::PlainRun;
+using kestrum::testing::TempFolder;
 
 const std::string kAnswers = "3\n0\n4\n90\n";
 
-// Runs a shell command line in a session of its own (no controlling terminal) with kAnswers on
-// standard input; gives what it wrote to the file named by `log`.
-std::string run_traced(const std::string& command, const std::string& log) {
-  char input_path[] = "/tmp/kestrum-answers-XXXXXX";
-  const int fd = mkstemp(input_path);
-  EXPECT_EQ(write(fd, kAnswers.data(), kAnswers.size()), static_cast<ssize_t>(kAnswers.size()));
-  close(fd);
-  const std::string line = "setsid " + command + " <" + input_path + " >/dev/null 2>/dev/null";
-  const int status = std::system(line.c_str());
-  unlink(input_path);
-  EXPECT_TRUE(WIFEXITED(status)) << line;
-  std::ifstream in(log);
+// Runs a tracer's argument vector, with no controlling terminal and kAnswers on standard input;
+// gives what the tracer wrote to its log, the file `log` of `folder`.
+std::string run_traced(const std::vector<std::string>& argv, const TempFolder& folder,
+                       std::string_view log) {
+  const PlainRun run = kestrum::testing::run_plain(argv, kAnswers);
+  EXPECT_TRUE(run.exit.ended) << argv[0];
+  EXPECT_EQ(run.exit.status, 0) << argv[0] << ": " << run.errors;
+  std::ifstream in(folder.file(log));
   std::stringstream text;
   text << in.rdbuf();
-  unlink(log.c_str());
   return text.str();
 }
 
 std::string heap_summary(const std::string& program) {
-  const std::string log = "/tmp/kestrum-valgrind-" + std::to_string(getpid());
-  const std::string text =
-      run_traced("valgrind --tool=memcheck --log-file=" + log + " " + program, log);
+  const TempFolder folder;
+  const std::string text = run_traced(
+      {"valgrind", "--tool=memcheck", "--log-file=" + folder.file("valgrind.log"), program}, folder,
+      "valgrind.log");
   std::smatch match;
   const std::regex usage("total heap usage: ([0-9,]+) allocs");
   EXPECT_TRUE(std::regex_search(text, match, usage)) << text;
@@ -61,9 +56,10 @@ TEST(Cost, NoHeapAllocationOnceMainHasStarted) {
 
 // The payloads of the write(2) calls to descriptor 1, decoded from strace's hex escapes.
 std::vector<std::string> writes_to_stdout() {
-  const std::string log = "/tmp/kestrum-strace-" + std::to_string(getpid());
-  const std::string text =
-      run_traced("strace -qq -xx -s 4096 -e trace=write -o " + log + " " + KESTRUM_BINARY, log);
+  const TempFolder folder;
+  const std::string text = run_traced({"strace", "-qq", "-xx", "-s", "4096", "-e", "trace=write",
+                                       "-o", folder.file("strace.log"), KESTRUM_BINARY},
+                                      folder, "strace.log");
   std::vector<std::string> payloads;
   const std::regex call(R"re(write\(1, "((?:\\x[0-9a-f]{2})*)", \d+\) *= \d+)re");
   for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator();

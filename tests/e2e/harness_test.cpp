@@ -74,6 +74,14 @@ TEST(PtyHarness, JobIsStoppedAndContinued) {
   EXPECT_EQ(result.status, 0);
 }
 
+TEST(PtyHarness, TerminalThatIsNotTheControllingOne) {
+  PtySession session(kStandIn, {}, {.controlling = false});
+  ASSERT_TRUE(session.wait_for_text("ready>")) << session.screen_text();
+  session.type("q");
+  ASSERT_TRUE(session.wait_for_exit().ended);
+  EXPECT_EQ(session.standard_error(), "no controlling terminal\n");
+}
+
 TEST(PtyHarness, RunsWithoutATerminal) {
   const PlainRun run = run_without_terminal(kStandIn, "one\ntwo");
   ASSERT_TRUE(run.exit.ended);

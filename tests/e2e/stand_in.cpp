@@ -1,6 +1,7 @@
 // A small stand-in for the program, to show that the pseudo-terminal harness works on its own.
 // On a terminal: raw mode, "ready> ", then typed keys echoed upper-cased; q puts the settings
-// back and exits 0, x exits 3 with raw mode left in force, e also writes to standard error.
+// back and exits 0, x exits 3 with raw mode left in force, e also writes to standard error, which
+// also tells when the terminal is not the controlling one.
 // With standard input not a terminal it says whether a terminal can be opened, then copies
 // standard input to standard output.
 #include <fcntl.h>
@@ -18,6 +19,9 @@ void put(const char* text) {
 }
 
 int echo_keys() {
+  const int controlling = open("/dev/tty", O_RDWR | O_NOCTTY);
+  if (controlling < 0) std::fputs("no controlling terminal\n", stderr);
+  if (controlling >= 0) close(controlling);
   termios recorded{};
   tcgetattr(STDIN_FILENO, &recorded);
   termios raw = recorded;

@@ -1,6 +1,6 @@
 // Runs a program on a pseudo-terminal of its own, with everything it writes fed to a terminal
 // emulator, so that tests can type keys and read the screen, the cursor, the exit status and the
-// terminal's settings before and after. Also runs a program with no controlling terminal at all.
+// terminal's settings before and after. The runs without a terminal are in subprocess.h.
 #pragma once
 
 #include <sys/types.h>
@@ -13,23 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "support/subprocess.h"
+#include "support/vterm_screen.h"
+
 namespace kestrum::testing {
-
-// Long enough for the sanitizer build; a passing wait returns as soon as its condition holds.
-inline constexpr std::chrono::milliseconds kWaitTimeout{10000};
-
-struct ScreenPosition {
-  int row;
-  int column;
-  friend bool operator==(const ScreenPosition&, const ScreenPosition&) = default;
-};
-
-struct ExitResult {
-  bool ended = false;      // false: the wait timed out and the program was still running
-  int status = -1;         // the exit status, or -1 when a signal ended the program
-  int signal = 0;          // the signal that ended it, if one did
-  double cpu_seconds = 0;  // user and system time of the program
-};
 
 // "" when the two are identical in every field that a program can change (flags, control
 // characters, speeds); otherwise a list of the fields that differ, for the failure message.
@@ -44,6 +31,11 @@ struct PtyOptions {
   // The program runs as a job: a session leader (playing the shell) owns the terminal and runs
   // it in a process group of its own, in the foreground, so that stop signals are not dropped.
   bool as_job = false;
+  // False: the program runs in a session of its own with no controlling terminal, the
+  // pseudo-terminal only its standard input and output (not with as_job).
+  bool controlling = true;
+  // Signals the program finds ignored when it starts, as a parent such as nohup leaves them.
+  std::vector<int> ignored_signals{};
 };
 
 class PtySession {
@@ -69,11 +61,26 @@ class PtySession {
   bool wait_for_continue(std::chrono::milliseconds timeout = kWaitTimeout);
 
   // A screen row as UTF-8, trailing blanks trimmed, and the cursor, both from 0.
-  std::string row(int index);
-  ScreenPosition cursor();
+  std::string row(int index) const { return screen_.row(index); }
+  ScreenPosition cursor() const { return screen_.cursor(); }
   // All rows, joined by line feeds, trailing empty rows left off: for failure messages.
-  std::string screen_text();
-  bool screen_contains(std::string_view text);
+  std::string screen_text() const { return screen_.text(); }
+  bool screen_contains(std::string_view text) const { return screen_.contains(text); }
+
+  // The window changes size: the emulator takes the new size and the terminal's is set, which
+  // sends SIGWINCH to the program's process group.
+  void resize(int rows, int columns);
+  // While held, the emulator's replies (its cursor position reports) are kept back; they are sent
+  // when the hold ends, late.
+  void hold_replies(bool held);
+  // Writes to the terminal as another program on it would (a shell while the program is
+  // stopped); the emulator shows it at the next wait.
+  void write_as_other_program(std::string_view bytes);
+  // While paused the program's output is left unread, as by a terminal that has stopped reading:
+  // once the terminal's buffers are full, the program's writes wait.
+  void pause_reading(bool paused) { paused_ = paused; }
+  // Typed bytes that the program has not read yet.
+  int unread_input() const;
 
   pid_t pid() const { return program_pid_; }
   void send_signal(int signal_number);
@@ -88,43 +95,33 @@ class PtySession {
 
   // What the program wrote to its standard error (must stay empty: sanitizer reports land
   // there), and to its standard output when that goes to a file.
-  std::string standard_error() const;
+  std::string standard_error() const { return stderr_file_.text(); }
   std::string standard_output() const;
 
  private:
-  struct Emulator;
-
   void pump();
   void read_master();
   void read_job_events();
   void reap_direct();
   void settle_output();
 
-  std::unique_ptr<Emulator> emulator_;
+  VtermScreen screen_;
   PtyOptions options_;
+  CapturedOutput stderr_file_{"kestrum-stderr"};
+  std::unique_ptr<CapturedOutput> stdout_file_;
   int master_ = -1;
-  int slave_ = -1;  // kept open for the settings snapshots
-  int stderr_file_ = -1;
-  int stdout_file_ = -1;
+  int slave_ = -1;          // kept open for the settings snapshots
   int events_ = -1;         // job mode: reports from the session leader
   pid_t child_pid_ = -1;    // the process forked here: the program, or the session leader
   pid_t program_pid_ = -1;  // the program itself
   bool child_reaped_ = false;
+  bool paused_ = false;
+  bool replies_held_ = false;
+  std::string held_replies_;
   termios settings_before_{};
   ExitResult result_{};
   int stops_ = 0;
   int continues_ = 0;
 };
-
-struct PlainRun {
-  ExitResult exit;
-  std::string output;  // standard output
-  std::string errors;  // standard error
-};
-
-// Runs a program in a new session with no controlling terminal, standard input a pipe that
-// delivers `input` and then ends, standard output and error captured.
-PlainRun run_without_terminal(const std::string& program, std::string_view input,
-                              std::chrono::milliseconds timeout = kWaitTimeout);
 
 }  // namespace kestrum::testing

@@ -25,11 +25,12 @@ class ScriptedTerminal final : public console::Terminal {
   static constexpr char kPause = '\xFF';
   void type(std::string_view bytes);
 
-  console::ScreenSize size() const override { return size_; }
+  console::ScreenSize size() override { return size_; }
   console::ScreenControls controls() const override;
   unsigned char erase_key() const override { return erase_key_; }
-  void write(std::string_view bytes) override;
+  runtime::WriteResult write(std::string_view bytes) override;
   console::ReadResult read(int timeout_ms) override;
+  std::optional<console::CursorPosition> await_cursor_report(int) override { return std::nullopt; }
   TerminalKind kind() const { return kind_; }
   void discard_input() override;
 

@@ -32,12 +32,12 @@ int KeyDecoder::wait_ms() const {
 }
 
 std::optional<Key> KeyDecoder::next() {
-  return keys_.pop();
+  return queue_.pop();
 }
 
 void KeyDecoder::discard() {
   state_ = State::kGround;
-  keys_.clear();
+  queue_.clear();
 }
 
 void KeyDecoder::feed(ReadResult input) {
@@ -47,12 +47,12 @@ void KeyDecoder::feed(ReadResult input) {
       return;
     case ReadResult::Kind::kTimeout:
       // The sequence in progress has stopped: only a lone Esc counts as a key.
-      if (state_ == State::kEscape) keys_.push(Key::kEsc);
+      if (state_ == State::kEscape) queue_.push(Key::kEsc);
       state_ = State::kGround;
       return;
     case ReadResult::Kind::kEnd:
       state_ = State::kGround;
-      keys_.push(Key::kEnd);
+      queue_.push(Key::kEnd);
       return;
     case ReadResult::Kind::kInterrupted:
     case ReadResult::Kind::kBreak:
@@ -109,7 +109,7 @@ void KeyDecoder::byte(unsigned char input) {
       state_ = State::kGround;
       if (code_point_ >= smallest_) {
         if (const std::optional<unsigned char> code = cp437::code_for(code_point_)) {
-          keys_.push(key_of(*code));
+          queue_.push(key_of(*code));
         }
       }
       return;
@@ -120,9 +120,9 @@ void KeyDecoder::ground(unsigned char input) {
   if (input == kEscCode) {
     state_ = State::kEscape;
   } else if (input == erase_key_) {
-    keys_.push(Key::kBackspace);
+    queue_.push(Key::kBackspace);
   } else if (input < 0x80) {
-    keys_.push(key_of(input));
+    queue_.push(key_of(input));
   } else {
     start_utf8(input);
   }

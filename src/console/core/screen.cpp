@@ -1,5 +1,7 @@
 #include "console/core/screen.h"
 
+#include <algorithm>
+
 #include "console/core/codes.h"
 
 namespace kestrum::console {
@@ -26,6 +28,7 @@ void Screen::put(unsigned char code, TerminalBytes& out) {
       break;
     case kLineFeed:
       next_row();
+      std::fill(cells_, cells_ + column_, kBlank);  // the new row is blank up to the cursor
       break;
     case kCarriageReturn:
       column_ = 0;
@@ -39,6 +42,7 @@ void Screen::put(unsigned char code, TerminalBytes& out) {
 }
 
 void Screen::put_glyph(unsigned char code, TerminalBytes& out) {
+  cells_[column_] = code;
   const cp437::Glyph g = cp437::glyph(code);
   out.append(std::string_view(g.bytes, g.length));
   if (column_ + 1 < size_.columns) {
@@ -59,6 +63,41 @@ void Screen::clear(TerminalBytes& out) {
   column_ = 0;
   row_ = 0;
   out.append(controls_.clear);
+}
+
+CursorPosition Screen::clamped(CursorPosition at) const {
+  const auto within = [](std::uint8_t value, std::uint8_t count) {
+    return count > 0 && value >= count ? static_cast<std::uint8_t>(count - 1) : value;
+  };
+  return {within(at.row, size_.rows), within(at.column, size_.columns)};
+}
+
+void Screen::resize(ScreenSize size, std::optional<CursorPosition> at) {
+  size_ = size;
+  const CursorPosition to = clamped(at.value_or(cursor()));
+  if (at && to.column < column_) {
+    std::copy(cells_ + (column_ - to.column), cells_ + column_, cells_);
+  } else if (to.column > column_) {
+    // Text joined from the row above, which the console has not kept: blanks in its place.
+    std::copy_backward(cells_, cells_ + column_, cells_ + to.column);
+    std::fill(cells_, cells_ + (to.column - column_), kBlank);
+  }
+  row_ = to.row;
+  column_ = to.column;
+}
+
+void Screen::redraw_row(CursorPosition at, TerminalBytes& out) {
+  // Fewer than the columns, so drawing them again never wraps and each lands in its own cell.
+  const std::uint8_t kept = column_;
+  const CursorPosition to = clamped(at);
+  row_ = to.row;
+  column_ = to.column;
+  if (column_ != 0) {
+    put(kCarriageReturn, out);
+    put(kLineFeed, out);
+  }
+  for (std::uint8_t i = 0; i < kept; ++i)
+    put_glyph(cells_[i], out);
 }
 
 }  // namespace kestrum::console

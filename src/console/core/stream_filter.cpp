@@ -11,25 +11,25 @@ constexpr ReadResult kEnter = ReadResult::of(kCarriageReturn);
 }  // namespace
 
 std::optional<ReadResult> StreamFilter::next() {
-  return results_.pop();
+  return queue_.pop();
 }
 
 void StreamFilter::discard() {
-  results_.clear();
+  queue_.clear();
   after_carriage_return_ = false;
   mid_line_ = false;
 }
 
 void StreamFilter::feed(ReadResult input) {
   if (input.kind == ReadResult::Kind::kEnd) {
-    results_.push(kSequenceEnds);
-    if (mid_line_) results_.push(kEnter);
+    queue_.push(kSequenceEnds);
+    if (mid_line_) queue_.push(kEnter);
     mid_line_ = false;
-    results_.push(input);
+    queue_.push(input);
     return;
   }
   if (input.kind != ReadResult::Kind::kByte) {
-    results_.push(input);
+    queue_.push(input);
     return;
   }
   const unsigned char byte = input.byte;
@@ -38,12 +38,12 @@ void StreamFilter::feed(ReadResult input) {
   if (line_feed_after_cr) return;
   if (byte == kLineFeed || byte == kCarriageReturn) {
     mid_line_ = false;
-    results_.push(kSequenceEnds);
-    results_.push(kEnter);
+    queue_.push(kSequenceEnds);
+    queue_.push(kEnter);
     return;
   }
   mid_line_ = true;
-  results_.push(byte == kBreakCode ? ReadResult::of(ReadResult::Kind::kBreak) : input);
+  queue_.push(byte == kBreakCode ? ReadResult::of(ReadResult::Kind::kBreak) : input);
 }
 
 }  // namespace kestrum::console

@@ -7,7 +7,8 @@
 
 namespace kestrum::console {
 
-// Starts on the controlling terminal, or on descriptors 0 and 1 when there is none.
+// Starts on the run-time's terminal (the controlling one, or else standard input's), or on
+// descriptors 0 and 1 when there is none.
 void start();
 // Starts on a given terminal (the tests' scripted one).
 void start(Terminal& terminal);

@@ -2,10 +2,12 @@
 // channels when there is none) and the few facts about it that the console needs.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "console/core/read_result.h"
 #include "console/core/screen.h"
+#include "runtime/system.h"
 
 namespace kestrum::console {
 
@@ -14,15 +16,20 @@ inline constexpr ScreenSize kDefaultSize{25, 80};
 
 class Terminal {
  public:
-  virtual ScreenSize size() const = 0;
+  /// The size the terminal has now, at most 255 each way; a 0 keeps the size it had.
+  virtual ScreenSize size() = 0;
   /// The sequences the screen may send; none for a plain stream.
   virtual ScreenControls controls() const = 0;
   /// The byte that the terminal's erase key sends.
   virtual unsigned char erase_key() const = 0;
   /// Sends the bytes of one flush, all of them, with one write(2) unless the kernel takes less.
-  virtual void write(std::string_view bytes) = 0;
+  /// A terminal that has stopped reading is waited for until an end of the run is asked for.
+  virtual runtime::WriteResult write(std::string_view bytes) = 0;
   /// The next read; timeout_ms < 0 waits without limit.
   virtual ReadResult read(int timeout_ms) = 0;
+  /// Waits up to timeout_ms for the terminal's answer to controls().locate, holding back the keys
+  /// that come meanwhile, in order, for the reads after it; nullopt when none came in time.
+  virtual std::optional<CursorPosition> await_cursor_report(int timeout_ms) = 0;
   /// Throws away input typed ahead and not yet read.
   virtual void discard_input() = 0;
 

@@ -58,7 +58,8 @@ class KeyDecoder {
   char32_t smallest_ = 0;  // the least code point the sequence may encode (no overlong forms)
   std::uint8_t continuations_left_ = 0;
 
-  FixedQueue<Key, 4> keys_;  // the keys of one read: at most an Esc and the key after it
+  // The most keys one read completes is well below this.
+  FixedQueue<Key, 4> queue_;
 };
 
 }  // namespace kestrum::console

@@ -1,32 +1,45 @@
 // The screen as the console sees it: a cursor model of column and row, and the translation of
 // console codes into the bytes that make the terminal show the same thing. The console keeps no
-// copy of the screen's contents, only where the cursor is.
+// copy of the screen's contents, only where the cursor is and the text of the current row before
+// it, to draw that row again after a stop.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "console/core/terminal_bytes.h"
 
 namespace kestrum::console {
 
+/// The most columns (and rows) the console uses, however large the terminal.
+inline constexpr unsigned kMaxDimension = 255;
+
 struct ScreenSize {
   std::uint8_t rows;
   std::uint8_t columns;
+};
+
+/// A place on the screen, from 0.
+struct CursorPosition {
+  std::uint8_t row;
+  std::uint8_t column;
+  friend constexpr bool operator==(CursorPosition, CursorPosition) = default;
 };
 
 /// The sequences beyond characters and controls that a terminal needs; a plain stream (no
 /// terminal at all) needs none, and then the screen sends only characters, line ends,
 /// backspaces and bells.
 struct ScreenControls {
-  std::string_view clear;  // blanks the screen and homes the cursor
-  std::string_view wrap;   // moves on to the next row after a character in the last column
+  std::string_view clear;   // blanks the screen and homes the cursor
+  std::string_view wrap;    // moves on to the next row after a character in the last column
+  std::string_view locate;  // asks where the cursor is; the terminal answers with a report
 };
 
 /// The few VT100 sequences that every terminal of today understands. Terminals hold the cursor
 /// on the last column until the next character; the wrap's line end makes them move on at
 /// once, as the console's cursor does.
-inline constexpr ScreenControls kTerminalControls{"\x1b[2J\x1b[H", "\r\n"};
+inline constexpr ScreenControls kTerminalControls{"\x1b[2J\x1b[H", "\r\n", "\x1b[6n"};
 
 class Screen {
  public:
@@ -39,8 +52,21 @@ class Screen {
   // Blanks the screen and homes the cursor.
   void clear(TerminalBytes& out);
 
+  // The terminal's new size, from now on followed by the wrap, the scroll and the cursor, and
+  // where the terminal has put the cursor if it has said. A terminal that re-wraps its rows
+  // moves the head of the current row up with the rest of its line, so the row keeps the tail
+  // of its text that ends at the cursor; with no word the cursor is clamped into the new size.
+  void resize(ScreenSize size, std::optional<CursorPosition> at);
+  // The cursor is at `at`, other output having moved it: the current row's text up to the
+  // cursor (the prompt and what has been typed) is drawn again, on a fresh row unless `at` is
+  // at the start of one.
+  void redraw_row(CursorPosition at, TerminalBytes& out);
+
   std::uint8_t column() const { return column_; }
   std::uint8_t row() const { return row_; }
+  CursorPosition cursor() const { return {row_, column_}; }
+  // `at` moved into the screen, as the cursor could be.
+  CursorPosition clamped(CursorPosition at) const;
 
  private:
   // A character code: its glyph, and the wrap when it fills the last column.
@@ -51,6 +77,8 @@ class Screen {
   ScreenControls controls_{};
   std::uint8_t column_ = 0;
   std::uint8_t row_ = 0;
+  // The codes shown on the current row before the cursor: column_ of them.
+  unsigned char cells_[kMaxDimension] = {};
 };
 
 }  // namespace kestrum::console

@@ -25,7 +25,7 @@ class StreamFilter {
   bool after_carriage_return_ = false;  // a line feed next belongs to the same line end
   bool mid_line_ = false;               // bytes have come since the last line end
 
-  FixedQueue<ReadResult, 3> results_;  // one read becomes at most three results
+  FixedQueue<ReadResult, 3> queue_;  // the most results one read becomes
 };
 
 }  // namespace kestrum::console
