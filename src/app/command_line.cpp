@@ -116,8 +116,10 @@ std::optional<std::uint8_t> answer_command_line(int argc, const char* const* arg
   if (argc > 2) return usage_error(kExtraOpening, argv[2]);
   const runtime::WriteResult written =
       runtime::write_fully(kStandardOutput, help ? kUsage : kVersionLine);
-  return written.outcome == runtime::WriteOutcome::kWritten ? runtime::kExitNormal
-                                                            : runtime::kExitBreak;
+  if (written.outcome == runtime::WriteOutcome::kWritten) return runtime::kExitNormal;
+  // As for the dialogue: a failed write is said on standard error and ends with 255.
+  runtime::name_output_failure(written.error);
+  return runtime::kExitBreak;
 }
 
 }  // namespace kestrum::app

@@ -2,19 +2,9 @@
 // other argument is one error line and status 2, and none of them touches the terminal, which
 // is the program's controlling terminal and standard input here.
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <termios.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -22,96 +12,34 @@
 
 #include "runtime/error.h"
 #include "runtime/frame.h"
+#include "support/pty_session.h"
+#include "support/subprocess.h"
 
 namespace {
 
-using namespace std::chrono_literals;
+using kestrum::testing::PtyOptions;
+using kestrum::testing::PtySession;
 
 const std::string kProgram = KESTRUM_BINARY;
 const std::string kVersionLine = std::string("kestrum ") + KESTRUM_EXPECTED_VERSION + "\n";
 constexpr int kUsageStatus = 2;
-constexpr auto kTimeout = 10s;
 
 struct Outcome {
-  int status = -1;       // -1: still running at the timeout, or ended by a signal
-  std::string output;    // standard output
-  std::string errors;    // standard error
-  std::string terminal;  // everything the program sent to its terminal
-  bool settings_kept = false;
+  int status = -1;               // -1: still running at the timeout, or ended by a signal
+  std::string output;            // standard output
+  std::string errors;            // standard error
+  std::string terminal;          // everything the program sent to its terminal
+  std::string settings_changed;  // the terminal's settings that differ afterwards
 };
 
-std::string read_all(int fd) {
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<std::size_t>(n));
-  return text;
-}
-
-bool same_settings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
-// Runs the program with `args` in a session of its own whose controlling terminal is a fresh
-// pseudo-terminal, also its standard input; standard output and error go to files.
+// Runs the program with `args` on a pseudo-terminal that is its controlling terminal and its
+// standard input; standard output goes to a file.
 Outcome run_on_terminal(const std::vector<std::string>& args) {
-  Outcome outcome;
-  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-    ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
-    return outcome;
-  }
-  const std::string slave_path = ptsname(master);
-  const int slave = open(slave_path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  termios before{};
-  tcgetattr(slave, &before);
-  FILE* out = std::tmpfile();
-  FILE* err = std::tmpfile();
-
-  std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
-  for (const std::string& a : args)
-    argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setsid();
-    const int tty = open(slave_path.c_str(), O_RDWR);
-    ioctl(tty, TIOCSCTTY, 0);
-    dup2(tty, 0);
-    dup2(fileno(out), 1);
-    dup2(fileno(err), 2);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-
-  int wait_status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + kTimeout;
-  while (waitpid(pid, &wait_status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &wait_status, 0);
-      ADD_FAILURE() << "still running after " << kTimeout.count() << " s: it started the dialogue";
-      break;
-    }
-    usleep(1000);
-  }
-  if (WIFEXITED(wait_status)) outcome.status = WEXITSTATUS(wait_status);
-
-  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-  outcome.terminal = read_all(master);
-  termios after{};
-  tcgetattr(slave, &after);
-  outcome.settings_kept = same_settings(before, after);
-  for (auto [file, text] : {std::pair{out, &outcome.output}, std::pair{err, &outcome.errors}}) {
-    lseek(fileno(file), 0, SEEK_SET);
-    *text = read_all(fileno(file));
-    std::fclose(file);
-  }
-  close(slave);
-  close(master);
-  return outcome;
+  PtySession session(kProgram, args, PtyOptions{.stdout_to_file = true});
+  const kestrum::testing::ExitResult exit = session.wait_for_exit();
+  EXPECT_TRUE(exit.ended) << "still running: it started the dialogue";
+  return {exit.status, session.standard_output(), session.standard_error(), session.received(),
+          kestrum::testing::settings_difference(session.settings_before(), session.settings_now())};
 }
 
 std::string usage_error(const std::string& opening, const std::string& argument) {
@@ -161,7 +89,7 @@ TEST_P(Arguments, AnsweredWithoutTouchingTheTerminal) {
   const Outcome outcome = run_on_terminal(c.args);
   EXPECT_EQ(outcome.status, c.status);
   EXPECT_EQ(outcome.terminal, "") << "sent to the terminal";
-  EXPECT_TRUE(outcome.settings_kept) << "the terminal's settings changed";
+  EXPECT_EQ(outcome.settings_changed, "") << "the terminal's settings changed";
   EXPECT_EQ(outcome.errors, c.errors);
   if (!c.errors.empty()) {
     EXPECT_EQ(outcome.output, "");
@@ -198,17 +126,21 @@ TEST(Usage, NamesEveryExitStatusAndTheManual) {
 
 // The system calls of a traced run, one a line, each without its process number.
 std::vector<std::string> traced_calls(const std::string& argument) {
-  const std::string log = "/tmp/kestrum-args-strace-" + std::to_string(getpid());
-  const std::string line = "strace -qq -f -o " + log + " " + kProgram + " " + argument +
-                           " </dev/null >/dev/null 2>/dev/null";
-  EXPECT_NE(std::system(line.c_str()), -1);
+  const kestrum::testing::TempFolder folder;
+  const std::string log = folder.file("trace");
+  const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+  kestrum::testing::ChildSetup setup;
+  setup.in = setup.out = setup.err = null;
+  kestrum::testing::Subprocess strace({"strace", "-qq", "-f", "-o", log, kProgram, argument},
+                                      setup);
+  close(null);
+  EXPECT_EQ(strace.wait().status, argument == "--frob" ? kUsageStatus : 0) << argument;
   std::ifstream in(log);
   std::vector<std::string> calls;
   for (std::string call; std::getline(in, call);) {
     const std::size_t start = call.find_first_not_of("0123456789 ");
     calls.push_back(start == std::string::npos ? "" : call.substr(start));
   }
-  unlink(log.c_str());
   return calls;
 }
 
@@ -232,6 +164,21 @@ TEST(Arguments, OpenNothingAndWriteOnce) {
     EXPECT_EQ(calls.back().rfind("exit_group(", 0), 0u) << all;
     EXPECT_EQ(writes, 1) << argument << "\n" << all;
   }
+}
+
+// An answer that cannot be written is said on standard error and ends with 255, as a failed
+// write of the dialogue does.
+TEST(Arguments, AnAnswerThatCannotBeWrittenIsAFailure) {
+  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  for (const char* argument : {"--help", "--version"}) {
+    const kestrum::testing::PlainRun run =
+        kestrum::testing::run_plain({kProgram, argument}, "", {.output_fd = full});
+    EXPECT_EQ(run.exit.status, kestrum::runtime::kExitBreak) << argument;
+    EXPECT_EQ(run.errors, "kestrum: cannot write to standard output: No space left on device\n")
+        << argument;
+  }
+  close(full);
 }
 
 }  // namespace

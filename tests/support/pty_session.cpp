@@ -263,6 +263,7 @@ void PtySession::read_master() {
     const ssize_t got = read(master_, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
+    received_.append(buffer, static_cast<std::size_t>(got));
     screen_.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
   }
   held_replies_ += screen_.take_replies();

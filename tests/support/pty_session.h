@@ -79,6 +79,8 @@ class PtySession {
   // While paused the program's output is left unread, as by a terminal that has stopped reading:
   // once the terminal's buffers are full, the program's writes wait.
   void pause_reading(bool paused) { paused_ = paused; }
+  // Every byte the program has sent to the terminal so far, as it sent them.
+  const std::string& received() const { return received_; }
   // Typed bytes that the program has not read yet.
   int unread_input() const;
 
@@ -118,6 +120,7 @@ class PtySession {
   bool paused_ = false;
   bool replies_held_ = false;
   std::string held_replies_;
+  std::string received_;
   termios settings_before_{};
   ExitResult result_{};
   int stops_ = 0;

@@ -61,4 +61,8 @@ struct [[nodiscard]] WriteResult {
 /// gives up on that wait only once an end of the run is asked for. Async-signal-safe.
 WriteResult write_fully(int fd, std::string_view bytes);
 
+/// One line on standard error, in one write, that names a failed write to standard output:
+/// "kestrum: cannot write to standard output: No space left on device".
+void name_output_failure(int error);
+
 }  // namespace kestrum::runtime
