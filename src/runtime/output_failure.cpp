@@ -26,7 +26,8 @@ void name_output_failure(int error) {
     }
   }
   line[length - 1] = '\n';  // kept even when the reason is cut short
-  [[maybe_unused]] const WriteResult ignored = write_fully(kErrorFd, std::string_view(line, length));
+  [[maybe_unused]] const WriteResult ignored =
+      write_fully(kErrorFd, std::string_view(line, length));
 }
 
 }  // namespace kestrum::runtime

@@ -8,7 +8,7 @@
 
 #include "numtext/numtext.h"
 #include "runtime/frame.h"
-#include "support/child_process.h"
+#include "support/subprocess.h"
 #include "support/vector_cases.h"
 
 namespace kestrum::app {

@@ -11,8 +11,8 @@
 #include "runtime/channels.h"
 #include "runtime/error.h"
 #include "runtime/frame.h"
-#include "support/child_process.h"
 #include "support/scripted_terminal.h"
+#include "support/subprocess.h"
 
 namespace kestrum::testing {
 namespace {

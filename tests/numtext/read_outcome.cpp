@@ -5,7 +5,7 @@
 #include <string>
 
 #include "runtime/channels.h"
-#include "support/child_process.h"
+#include "support/subprocess.h"
 
 namespace kestrum::testing {
 

@@ -7,7 +7,7 @@
 #include "numtext/read_outcome.h"
 #include "numtext/string_input.h"
 #include "runtime/channels.h"
-#include "support/child_process.h"
+#include "support/subprocess.h"
 
 namespace kestrum::numtext {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "runtime/channels.h"
-#include "support/child_process.h"
+#include "support/subprocess.h"
 
 namespace kestrum::runtime {
 namespace {

@@ -10,7 +10,7 @@
 #include "runtime/error.h"
 #include "runtime/frame.h"
 #include "runtime/system.h"
-#include "support/child_process.h"
+#include "support/subprocess.h"
 
 namespace kestrum::runtime {
 namespace {

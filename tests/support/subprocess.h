@@ -1,6 +1,7 @@
 // Child processes for the tests: a program started with fork and exec (an argument vector, no
 // shell), its standard descriptors chosen by the test, what it writes captured in memory files,
-// its end waited for with a timeout; and a temporary folder of its own for files a program writes.
+// its end waited for with a timeout; a piece of the test run in a forked child; and a temporary
+// folder of its own for files a program writes.
 #pragma once
 
 #include <sys/types.h>
@@ -107,6 +108,18 @@ struct PlainOptions {
 /// `input` and then ends, standard output and error captured.
 PlainRun run_plain(const std::vector<std::string>& argv, std::string_view input,
                    PlainOptions options = {});
+
+/// What a piece of code run in a forked child did: for code that ends the process (halts,
+/// run-time errors), or whose state cannot be undone.
+struct ChildResult {
+  int exit_status = -1;  // the exit status, or -1 when the child did not exit normally
+  int signal = 0;        // the signal that ended it, if one did
+  std::string output;    // everything it wrote to descriptor 1
+};
+
+/// The child runs `body` with its standard output captured, then exits with status 0 if `body`
+/// returns.
+ChildResult run_in_child(const std::function<void()>& body);
 
 /// run_plain() of a program without arguments.
 PlainRun run_without_terminal(const std::string& program, std::string_view input,
