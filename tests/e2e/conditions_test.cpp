@@ -31,17 +31,6 @@ constexpr bool kSanitized = true;
 constexpr bool kSanitized = false;
 #endif
 
-// The run's own settings are in force once the first prompt is up.
-void wait_for_run_mode(PtySession& session) {
-  ASSERT_TRUE(session.wait_for_text(on_screen(kPrompts[0]))) << session.screen_text();
-  ASSERT_TRUE(session.wait_until([&] { return session.settings_changed(); }))
-      << "the program runs in the terminal's own settings";
-}
-
-void expect_settings_restored(const PtySession& session) {
-  EXPECT_EQ(settings_difference(session.settings_before(), session.settings_now()), "");
-}
-
 // --- Signals ------------------------------------------------------------------------------
 
 // What a signal sent at the first prompt does to the run.

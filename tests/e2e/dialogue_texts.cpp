@@ -1,5 +1,7 @@
 #include "dialogue_texts.h"
 
+#include <gtest/gtest.h>
+
 namespace kestrum::testing {
 
 std::optional<ErrorLine> parse_error_line(std::string_view row) {
@@ -29,6 +31,16 @@ bool answer_all(PtySession& session, const std::array<std::string_view, 4>& line
     if (!answer(session, i, lines[static_cast<std::size_t>(i)])) return false;
   }
   return true;
+}
+
+void wait_for_run_mode(PtySession& session) {
+  ASSERT_TRUE(session.wait_for_text(on_screen(kPrompts[0]))) << session.screen_text();
+  ASSERT_TRUE(session.wait_until([&] { return session.settings_changed(); }))
+      << "the program runs in the terminal's own settings";
+}
+
+void expect_settings_restored(const PtySession& session) {
+  EXPECT_EQ(settings_difference(session.settings_before(), session.settings_now()), "");
 }
 
 }  // namespace kestrum::testing

@@ -46,4 +46,9 @@ bool answer(PtySession& session, int index, std::string_view line);
 // The four answers, each typed after its prompt.
 bool answer_all(PtySession& session, const std::array<std::string_view, 4>& lines);
 
+// Waits for the first prompt and the run's own terminal settings (a fatal failure otherwise).
+void wait_for_run_mode(PtySession& session);
+// The terminal's settings are as they were before the program started.
+void expect_settings_restored(const PtySession& session);
+
 }  // namespace kestrum::testing

@@ -13,17 +13,6 @@ namespace {
 
 const std::string kFaultDriver = std::string(KESTRUM_TEST_DRIVER_DIR) + "/e2e_fault_driver";
 
-// The run's own settings are in force once the first prompt is up; the end must undo them.
-void wait_for_run_mode(PtySession& session) {
-  ASSERT_TRUE(session.wait_for_text(on_screen(kPrompts[0]))) << session.screen_text();
-  ASSERT_TRUE(session.wait_until([&] { return session.settings_changed(); }))
-      << "the program runs in the terminal's own settings";
-}
-
-void expect_settings_restored(const PtySession& session) {
-  EXPECT_EQ(settings_difference(session.settings_before(), session.settings_now()), "");
-}
-
 struct EndCase {
   const char* name;
   std::function<void(PtySession&)> act;  // at the first prompt

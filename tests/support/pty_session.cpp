@@ -42,17 +42,6 @@ struct JobEvent {
   long long cpu_microseconds;
 };
 
-[[noreturn]] void fail(const char* what) {
-  throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
-}
-
-long long cpu_microseconds(const rusage& usage) {
-  const auto micros = [](const timeval& t) {
-    return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_usec;
-  };
-  return micros(usage.ru_utime) + micros(usage.ru_stime);
-}
-
 void write_all_blocking(int fd, const void* data, std::size_t length) {
   const char* bytes = static_cast<const char*>(data);
   while (length > 0) {

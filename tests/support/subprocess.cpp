@@ -27,7 +27,9 @@ constexpr int kHandOverBase = 10;
 // How often a wait looks at a child that gives no other sign.
 constexpr auto kReapInterval = std::chrono::milliseconds(2);
 
-[[noreturn]] void fail(const char* what) {
+}  // namespace
+
+void fail(const char* what) {
   throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
 
@@ -37,8 +39,6 @@ long long cpu_microseconds(const rusage& usage) {
   };
   return micros(usage.ru_utime) + micros(usage.ru_stime);
 }
-
-}  // namespace
 
 ExitResult exit_result_of(int wait_status, long long cpu_us) {
   ExitResult result;

@@ -4,6 +4,7 @@
 // folder of its own for files a program writes.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -23,6 +24,12 @@ struct ExitResult {
   int signal = 0;          // the signal that ended it, if one did
   double cpu_seconds = 0;  // user and system time of the program
 };
+
+/// Throws, naming the failed call and errno: the harness cannot go on.
+[[noreturn]] void fail(const char* what);
+
+/// User and system time of a reaped child, in microseconds.
+long long cpu_microseconds(const rusage& usage);
 
 /// What wait4() says of an ended child.
 ExitResult exit_result_of(int wait_status, long long cpu_microseconds);
