@@ -67,6 +67,7 @@ struct Disposition {
 
 // By signal number; SIGRTMAX is below NSIG.
 Disposition g_dispositions[NSIG];
+sigset_t g_recorded_mask;  // the signals blocked at start
 bool g_recorded = false;
 
 volatile sig_atomic_t g_interrupt = 0;
@@ -158,6 +159,13 @@ struct sigaction info_action(void (*handler)(int, siginfo_t*, void*)) {
   return action;
 }
 
+// The signals the run acts on: blocked by the parent they would leave the break key, the
+// interrupt requests, a resize or a continue without effect, so the run takes them in.
+constexpr bool acted_on(Role role) {
+  return role == Role::kInterrupt || role == Role::kStop || role == Role::kContinue ||
+         role == Role::kConsole;
+}
+
 // What start-up installs for a signal of each role; nothing for the console's own (installed
 // by the console) and for those left alone.
 std::optional<struct sigaction> action_for(Role role) {
@@ -208,8 +216,13 @@ void take_over_signals() {
       disposition.changed = false;
     }
   }
+  g_recorded_mask = previous;
+  sigset_t run_mask = previous;
+  for (int signal_number = 1; signal_number <= SIGRTMAX && signal_number < NSIG; ++signal_number) {
+    if (acted_on(role_of(signal_number))) sigdelset(&run_mask, signal_number);
+  }
   g_recorded = true;
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  sigprocmask(SIG_SETMASK, &run_mask, nullptr);
 }
 
 void restore_signal_handling() {
@@ -220,6 +233,9 @@ void restore_signal_handling() {
       sigaction(signal_number, &disposition.recorded, nullptr);
     }
   }
+  // What was blocked at start is blocked again. Nothing is unblocked: a SIGPIPE held off while
+  // the error line is written must not be delivered now that its default is back.
+  sigprocmask(SIG_BLOCK, &g_recorded_mask, nullptr);
 }
 
 }  // namespace detail

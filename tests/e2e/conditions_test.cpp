@@ -144,6 +144,33 @@ TEST(IgnoredSignals, StayIgnoredAndCtrlCStillBreaks) {
   expect_settings_restored(session);
 }
 
+// Signals a parent left blocked do not disable the run: Ctrl-C breaks, a resize is followed and
+// an interrupt request ends the run, each as with nothing blocked.
+TEST(BlockedSignals, TheRunStillActsOnItsOwn) {
+  const std::vector<int> blocked = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGCONT, SIGTSTP};
+  {
+    PtySession session(kProgram, {}, {.blocked_signals = blocked});
+    wait_for_run_mode(session);
+    session.type("12");
+    ASSERT_TRUE(session.wait_for_text("12")) << session.screen_text();
+    session.type("\x03");
+    const ExitResult result = session.wait_for_exit();
+    ASSERT_TRUE(result.ended) << "Ctrl-C did nothing:\n" << session.screen_text();
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(session.row(kFirstPromptRow), std::string(kPrompts[0]) + "12^C");
+    expect_settings_restored(session);
+  }
+  {
+    PtySession session(kProgram, {}, {.blocked_signals = blocked});
+    wait_for_run_mode(session);
+    session.send_signal(SIGTERM);
+    const ExitResult result = session.wait_for_exit();
+    ASSERT_TRUE(result.ended) << "SIGTERM did nothing";
+    EXPECT_EQ(result.status, 255);
+    expect_settings_restored(session);
+  }
+}
+
 // --- A terminal that is resized -----------------------------------------------------------
 
 // Digits 1234567890 over and over: a typed line whose wraps show where they fall.

@@ -58,6 +58,7 @@ void write_all_blocking(int fd, const void* data, std::size_t length) {
 ChildSetup on_terminal(int tty, int out_fd, int err_fd, const PtyOptions& options) {
   ChildSetup setup;
   setup.ignored_signals = options.ignored_signals;
+  setup.blocked_signals = options.blocked_signals;
   setup.in = tty;
   setup.out = out_fd < 0 ? tty : out_fd;
   setup.err = err_fd;

@@ -36,6 +36,8 @@ struct PtyOptions {
   bool controlling = true;
   // Signals the program finds ignored when it starts, as a parent such as nohup leaves them.
   std::vector<int> ignored_signals{};
+  // Signals the program finds blocked when it starts.
+  std::vector<int> blocked_signals{};
 };
 
 class PtySession {

@@ -99,16 +99,19 @@ void exec_in_child(const ChildSetup& setup, const std::vector<std::string>& argv
   }
   close_range(STDERR_FILENO + 1, ~0u, 0);
 
-  // The test process may ignore or block signals (SIGPIPE among them), which exec would pass on.
+  // The test process may ignore or block signals (SIGPIPE among them), which exec would pass on:
+  // the child has only those its setup asks for.
   for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
     signal(signal_number, SIG_DFL);
   }
   for (const int signal_number : setup.ignored_signals) {
     signal(signal_number, SIG_IGN);
   }
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (const int signal_number : setup.blocked_signals)
+    sigaddset(&blocked, signal_number);
+  sigprocmask(SIG_SETMASK, &blocked, nullptr);
   const rlimit no_core{0, 0};
   setrlimit(RLIMIT_CORE, &no_core);
   if (setup.new_session) setsid();

@@ -72,6 +72,7 @@ struct ChildSetup {
   int err = -1;
   bool new_session = false;           // setsid(): a session with no controlling terminal
   std::vector<int> ignored_signals;   // ignored at exec, as a parent such as nohup leaves them
+  std::vector<int> blocked_signals;   // blocked at exec, as a careless parent may leave them
   std::function<void()> before_exec;  // runs in the child after its descriptors are in place
 };
 
