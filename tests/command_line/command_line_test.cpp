@@ -171,14 +171,26 @@ TEST(Arguments, OpenNothingAndWriteOnce) {
 TEST(Arguments, AnAnswerThatCannotBeWrittenIsAFailure) {
   const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(full, 0);
-  for (const char* argument : {"--help", "--version"}) {
-    const kestrum::testing::PlainRun run =
-        kestrum::testing::run_plain({kProgram, argument}, "", {.output_fd = full});
-    EXPECT_EQ(run.exit.status, kestrum::runtime::kExitBreak) << argument;
-    EXPECT_EQ(run.errors, "kestrum: cannot write to standard output: No space left on device\n")
-        << argument;
+  int gone[2];  // a pipe whose reader has gone
+  ASSERT_EQ(pipe2(gone, O_CLOEXEC), 0);
+  close(gone[0]);
+  const struct {
+    int fd;
+    const char* reason;
+  } outputs[] = {{full, "No space left on device"}, {gone[1], "Broken pipe"}};
+  for (const auto& output : outputs) {
+    for (const char* argument : {"--help", "--version"}) {
+      const kestrum::testing::PlainRun run =
+          kestrum::testing::run_plain({kProgram, argument}, "", {.output_fd = output.fd});
+      EXPECT_EQ(run.exit.signal, 0) << argument << ", " << output.reason;
+      EXPECT_EQ(run.exit.status, kestrum::runtime::kExitBreak) << argument << ", " << output.reason;
+      EXPECT_EQ(run.errors,
+                std::string("kestrum: cannot write to standard output: ") + output.reason + "\n")
+          << argument;
+    }
   }
   close(full);
+  close(gone[1]);
 }
 
 }  // namespace
