@@ -69,7 +69,7 @@ bool is_one_of(std::string_view argument, const auto& names) {
 }
 
 // Gathers the error line so that it usually reaches standard error in one write.
-class ErrorLine {
+class UsageLine {
  public:
   void put(std::string_view text) {
     for (const char c : text)
@@ -99,7 +99,7 @@ class ErrorLine {
 };
 
 std::uint8_t usage_error(std::string_view opening, std::string_view argument) {
-  ErrorLine line;
+  UsageLine line;
   line.put(opening);
   line.put_shown(argument);
   line.put(kUsageErrorClosing);

@@ -94,6 +94,11 @@ bool follow_terminal() {
   const ScreenSize size = resized ? terminal->size() : ScreenSize{};
   send(locate);
   const std::optional<CursorPosition> at = terminal->await_cursor_report(kReportWaitMs);
+  // The run is ending: the test point halts, with nothing drawn again.
+  if (runtime::end_requested()) return true;
+  // After a continue the cursor may stand after another program's output, which is not where
+  // our row's text continues: the resize then keeps the model's place and the redraw below
+  // moves to the reported one.
   if (resized) screen.resize(size, continued ? std::nullopt : at);
   if (continued && (!at || screen.clamped(*at) != screen.cursor())) {
     const CursorPosition now = at.value_or(screen.cursor());

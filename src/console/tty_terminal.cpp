@@ -108,8 +108,10 @@ std::optional<CursorPosition> TtyTerminal::await_cursor_report(int timeout_ms) {
     }
     // Other signals of ours leave the wait to run its course; the end of the run does not.
     if (input.kind == ReadResult::Kind::kInterrupted && !runtime::end_requested()) continue;
+    // The bytes of a report cut short come before the end, in the order they arrived.
+    hold(scanner.release());
     if (input.kind == ReadResult::Kind::kEnd) held_.push(input);
-    break;
+    return std::nullopt;
   }
   hold(scanner.release());
   return std::nullopt;

@@ -13,7 +13,8 @@
 namespace kestrum::console {
 
 // How Ctrl-C reaches the console as the break key: as the terminal's interrupt signal, or as
-// code 3 among the keys where no signal can come (SIGINT ignored at start).
+// code 3 among the keys where no signal can come (SIGINT ignored at start, or a terminal that
+// is not the controlling one).
 enum class BreakKey : unsigned char { kSignal, kCode };
 
 // The settings of the run, made from those the terminal had: keys arrive one at a time with no

@@ -22,11 +22,12 @@ int off_standard_descriptors(int fd);
 
 /// Records the disposition of every signal up to SIGRTMAX as it takes over those the run needs.
 void take_over_signals();
-/// Puts back every recorded disposition. Async-signal-safe.
+/// Puts back every recorded disposition, and blocks again what was blocked at start.
+/// Async-signal-safe.
 void restore_signal_handling();
 
 /// The terminal's settings, then the signal dispositions. Async-signal-safe: used by the
-/// termination path and by the fatal-signal handler.
+/// fatal-signal handler (the termination path writes the error line between the two).
 inline void restore_system_handling() {
   restore_terminal_settings();
   restore_signal_handling();

@@ -5,6 +5,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include "runtime/system.h"
 #include "system_handling.h"
 
@@ -82,6 +84,8 @@ const termios& recorded_terminal_settings() {
 
 void set_terminal_mode(const termios& mode) {
   g_run_settings = mode;
+  // A continue's handler that sees the flag must see the settings whole.
+  std::atomic_signal_fence(std::memory_order_release);
   g_run_settings_active = 1;
   apply_settings(g_run_settings);
 }

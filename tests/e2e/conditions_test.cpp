@@ -262,8 +262,8 @@ struct ContinueCase {
   const char* name;
   std::string shell_lines;  // written to the terminal while the program is stopped
   bool report_late;         // the terminal answers the position query only afterwards
-  int redrawn_row;          // the first row it may be drawn on (the next one if a loaded
-                            // machine delays the terminal's answer past the wait)
+  int redrawn_row;          // the row it is drawn on, or the next one if a loaded machine
+                            // delays the terminal's answer past the wait
 };
 
 const ContinueCase kContinueCases[] = {
@@ -293,8 +293,8 @@ TEST_P(StopAndContinue, TheCurrentRowIsDrawnAgain) {
   ASSERT_TRUE(session.wait_for_continue());
   ASSERT_TRUE(session.wait_until([&] {
     const int row = session.cursor().row;
-    return row >= c.redrawn_row && session.row(row) == kPrompt0 + "12" &&
-           session.cursor().column == 30;
+    return (row == c.redrawn_row || row == c.redrawn_row + 1) &&
+           session.row(row) == kPrompt0 + "12" && session.cursor().column == 30;
   })) << session.screen_text();
   const int redrawn_row = session.cursor().row;
   session.hold_replies(false);

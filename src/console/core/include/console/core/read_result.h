@@ -11,7 +11,7 @@ struct ReadResult {
     kTimeout,      // nothing arrived within the time given
     kEnd,          // the input has ended: a hang-up, or the end of a file or pipe
     kInterrupted,  // a signal of ours ended the wait
-    kBreak,        // the break key arrived as a byte of the input (no-terminal mode)
+    kBreak,        // the break key arrived as a byte of the input, where no signal brings it
   };
 
   Kind kind = Kind::kEnd;

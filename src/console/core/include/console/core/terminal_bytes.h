@@ -27,7 +27,6 @@ class TerminalBytes {
     if (length_ < kCapacity) bytes_[length_++] = c;
   }
   void clear() { length_ = 0; }
-  bool empty() const { return length_ == 0; }
   std::string_view view() const { return {bytes_, length_}; }
 
  private:
