@@ -4,7 +4,7 @@
 
 #include "console/core/stream_filter.h"
 #include "console/terminal.h"
-#include "descriptor_io.h"
+#include "descriptor_input.h"
 
 namespace kestrum::console {
 

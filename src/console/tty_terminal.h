@@ -7,7 +7,7 @@
 #include "console/core/cursor_report.h"
 #include "console/core/fixed_queue.h"
 #include "console/terminal.h"
-#include "descriptor_io.h"
+#include "descriptor_input.h"
 #include "runtime/system.h"
 
 namespace kestrum::console {

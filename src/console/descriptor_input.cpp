@@ -1,4 +1,4 @@
-#include "descriptor_io.h"
+#include "descriptor_input.h"
 
 #include <poll.h>
 #include <unistd.h>

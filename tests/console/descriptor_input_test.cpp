@@ -1,6 +1,6 @@
 // Reading keys from and writing the screen to real descriptors (pipes): the outcomes of a key
 // wait, and output that the kernel takes in pieces.
-#include "descriptor_io.h"
+#include "descriptor_input.h"
 #include "runtime/system.h"
 
 #include <fcntl.h>
