@@ -41,6 +41,8 @@ constexpr Role role_of(int signal_number) {
     case SIGPIPE:
       return Role::kPipe;
     case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
       return Role::kStop;
     case SIGCONT:
       return Role::kContinue;
@@ -49,8 +51,6 @@ constexpr Role role_of(int signal_number) {
       return Role::kConsole;
     case SIGCHLD:
     case SIGURG:
-    case SIGTTIN:
-    case SIGTTOU:
     case SIGKILL:
     case SIGSTOP:
       return Role::kLeftAlone;
@@ -120,16 +120,17 @@ void on_pipe(int signal_number, siginfo_t* info, void*) {
 }
 
 // Leaves the terminal usable while the process is stopped, and takes raw mode back on continue.
-void on_stop(int) {
+// A stop from the terminal's job control (SIGTTIN, SIGTTOU) is a stop like SIGTSTP.
+void on_stop(int signal_number) {
   const int saved_errno = errno;
   detail::suspend_run_settings();
-  install_handler(SIGTSTP, SIG_DFL);
+  install_handler(signal_number, SIG_DFL);
   sigset_t stop_only;
   sigemptyset(&stop_only);
-  sigaddset(&stop_only, SIGTSTP);
+  sigaddset(&stop_only, signal_number);
   sigprocmask(SIG_UNBLOCK, &stop_only, nullptr);
-  raise(SIGTSTP);  // stops here until SIGCONT
-  install_handler(SIGTSTP, on_stop);
+  raise(signal_number);  // stops here until SIGCONT
+  install_handler(signal_number, on_stop);
   detail::resume_run_settings();
   errno = saved_errno;
 }

@@ -83,14 +83,18 @@ TEST(Endings, StopAndContinueAsAJob) {
   session.type("0");
   ASSERT_TRUE(session.wait_for_text(std::string(kPrompts[1]) + "0"));
 
-  session.send_signal(SIGTSTP);
-  ASSERT_TRUE(session.wait_for_stop()) << "the program did not stop";
-  expect_settings_restored(session);
+  // The suspend key's signal, and the two the terminal's job control stops a process with.
+  for (const int stop : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+    SCOPED_TRACE(strsignal(stop));
+    session.send_signal(stop);
+    ASSERT_TRUE(session.wait_for_stop()) << "the program did not stop";
+    expect_settings_restored(session);
 
-  session.send_signal(SIGCONT);
-  ASSERT_TRUE(session.wait_for_continue());
-  ASSERT_TRUE(session.wait_until([&] { return session.settings_changed(); }))
-      << "the run's settings did not come back";
+    session.send_signal(SIGCONT);
+    ASSERT_TRUE(session.wait_for_continue());
+    ASSERT_TRUE(session.wait_until([&] { return session.settings_changed(); }))
+        << "the run's settings did not come back";
+  }
   // The half-typed answer is still in the line.
   session.type("\r");
   ASSERT_TRUE(answer(session, 2, "4"));
