@@ -23,7 +23,7 @@ runtime::WriteResult StreamTerminal::write(std::string_view bytes) {
 ReadResult StreamTerminal::read(int) {
   for (;;) {
     if (const std::optional<ReadResult> result = filter_.next()) return *result;
-    filter_.feed(input_.read(KeyDecoder::kNoLimit));
+    filter_.feed(input_.read(kWaitWithoutLimit));
   }
 }
 

@@ -130,13 +130,13 @@ TEST(KeyDecoder, NoTerminalBytes) {
 TEST(KeyDecoder, WaitsAreTimedOnlyInsideASequence) {
   KeyDecoder d;
   d.reset(127);
-  EXPECT_EQ(d.wait_ms(), KeyDecoder::kNoLimit);
+  EXPECT_EQ(d.wait_ms(), kWaitWithoutLimit);
   d.feed(ReadResult::of(0x1B));
   EXPECT_EQ(d.wait_ms(), KeyDecoder::kSequenceWaitMs);
   d.feed(ReadResult::of('['));
   EXPECT_EQ(d.wait_ms(), KeyDecoder::kSequenceWaitMs);
   d.feed(ReadResult::of('A'));
-  EXPECT_EQ(d.wait_ms(), KeyDecoder::kNoLimit);
+  EXPECT_EQ(d.wait_ms(), kWaitWithoutLimit);
 }
 
 TEST(KeyDecoder, DiscardForgetsASequenceAndQueuedKeys) {

@@ -1,7 +1,5 @@
 #include "support/scripted_terminal.h"
 
-#include "console/core/key_decoder.h"
-
 namespace kestrum::testing {
 
 using console::ReadResult;
@@ -48,7 +46,7 @@ ReadResult ScriptedTerminal::read(int timeout_ms) {
   // A stream is read as the stream terminal reads it: never timed, framed by the filter.
   for (;;) {
     if (const auto result = filter_.next()) return *result;
-    filter_.feed(read_script(console::KeyDecoder::kNoLimit));
+    filter_.feed(read_script(console::kWaitWithoutLimit));
   }
 }
 

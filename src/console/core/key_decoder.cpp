@@ -28,7 +28,7 @@ void KeyDecoder::reset(unsigned char erase_key) {
 }
 
 int KeyDecoder::wait_ms() const {
-  return state_ != State::kGround ? kSequenceWaitMs : kNoLimit;
+  return state_ != State::kGround ? kSequenceWaitMs : kWaitWithoutLimit;
 }
 
 std::optional<Key> KeyDecoder::next() {

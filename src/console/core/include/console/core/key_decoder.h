@@ -22,11 +22,11 @@ class KeyDecoder {
  public:
   /// How long to wait for the rest of a sequence before taking what came as complete.
   static constexpr int kSequenceWaitMs = 50;
-  static constexpr int kNoLimit = -1;
 
   void reset(unsigned char erase_key);
 
-  /// The timeout for the next read: limited only while a sequence might still go on.
+  /// The timeout for the next read: limited only while a sequence might still go on, otherwise
+  /// kWaitWithoutLimit.
   int wait_ms() const;
   /// A byte, a timeout (the sequence in progress has stopped) or the end; the console acts on
   /// interruptions and the break key itself.

@@ -5,6 +5,9 @@
 
 namespace kestrum::console {
 
+/// The timeout of a read that waits without limit.
+inline constexpr int kWaitWithoutLimit = -1;
+
 struct ReadResult {
   enum class Kind : std::uint8_t {
     kByte,         // a byte arrived
