@@ -90,6 +90,9 @@ TEST_P(EverySignal, LeavesTheSettingsAsTheyWere) {
   session.send_signal(signal_number);
   const Outcome outcome = outcome_of(signal_number);
   if (outcome == Outcome::kGoesOn) {
+    // A stop that does not happen (SIGTTIN, SIGTTOU) gives the terminal back for a moment; keys
+    // typed in that moment would meet the user's mode.
+    ASSERT_TRUE(session.wait_for_signal_taken(signal_number));
     // Raw mode still in force: Enter still ends each answer.
     ASSERT_TRUE(answer_all(session, {"3", "0", "4", "90"})) << session.screen_text();
   }

@@ -80,8 +80,9 @@ TEST(Endings, StopAndContinueAsAJob) {
   wait_for_run_mode(session);
   ASSERT_TRUE(answer(session, 0, "3"));
   ASSERT_TRUE(session.wait_for_text(on_screen(kPrompts[1])));
-  session.type("0");
-  ASSERT_TRUE(session.wait_for_text(std::string(kPrompts[1]) + "0"));
+  std::string typed = "0";
+  session.type(typed);
+  ASSERT_TRUE(session.wait_for_text(std::string(kPrompts[1]) + typed));
 
   // The suspend key's signal, and the two the terminal's job control stops a process with.
   for (const int stop : {SIGTSTP, SIGTTIN, SIGTTOU}) {
@@ -94,15 +95,21 @@ TEST(Endings, StopAndContinueAsAJob) {
     ASSERT_TRUE(session.wait_for_continue());
     ASSERT_TRUE(session.wait_until([&] { return session.settings_changed(); }))
         << "the run's settings did not come back";
+    // The program asks where the cursor is on a continue. A key is echoed only once the reply
+    // has been read, so the next stop cannot meet that reply on its way, which the terminal
+    // would echo in the user's mode. The line goes on where it was.
+    typed += "0";
+    session.type("0");
+    ASSERT_TRUE(session.wait_for_text(std::string(kPrompts[1]) + typed));
   }
-  // The half-typed answer is still in the line.
   session.type("\r");
   ASSERT_TRUE(answer(session, 2, "4"));
   ASSERT_TRUE(answer(session, 3, "90"));
   const ExitResult result = session.wait_for_exit();
   ASSERT_TRUE(result.ended);
   EXPECT_EQ(result.status, 0) << session.screen_text();
-  EXPECT_EQ(session.row(7), "Resultant Vector is (5,arctan[ 7.5E-01]). Okay?");
+  EXPECT_EQ(session.row(7), "Resultant Vector is (5,arctan[ 7.5E-01]). Okay?")
+      << session.screen_text();
   expect_settings_restored(session);
   EXPECT_EQ(session.standard_error(), "");
 }

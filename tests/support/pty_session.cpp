@@ -11,8 +11,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <optional>
 #include <stdexcept>
 
 namespace kestrum::testing {
@@ -127,6 +130,30 @@ int remaining_ms(Clock::time_point deadline) {
   const auto left =
       std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return static_cast<int>(std::clamp<long long>(left, 0, kPollSliceMs));
+}
+
+// What /proc tells of a process: whether it sleeps, and the signals pending for it, its own and
+// its process's shared set together, one bit a signal from bit 0 for signal 1.
+struct ProcessStatus {
+  bool sleeping = false;
+  std::uint64_t pending = 0;
+};
+
+std::optional<ProcessStatus> read_process_status(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/status");
+  if (!file) return std::nullopt;
+  ProcessStatus status;
+  std::string line;
+  while (std::getline(file, line)) {
+    const auto value = [&] { return line.substr(line.find(':') + 1); };
+    if (line.starts_with("State:")) {
+      const std::string state = value();
+      status.sleeping = state.find_first_not_of(" \t") == state.find('S');
+    } else if (line.starts_with("SigPnd:") || line.starts_with("ShdPnd:")) {
+      status.pending |= std::stoull(value(), nullptr, 16);
+    }
+  }
+  return status;
 }
 
 }  // namespace
@@ -372,6 +399,17 @@ int PtySession::unread_input() const {
 
 void PtySession::send_signal(int signal_number) {
   kill(program_pid_, signal_number);
+}
+
+bool PtySession::wait_for_signal_taken(int signal_number, std::chrono::milliseconds timeout) {
+  const std::uint64_t bit = std::uint64_t{1} << (signal_number - 1);
+  return wait_until(
+             [&] {
+               const std::optional<ProcessStatus> status = read_process_status(program_pid_);
+               return result_.ended || (status && status->sleeping && (status->pending & bit) == 0);
+             },
+             timeout) &&
+         !result_.ended;
 }
 
 void PtySession::close_master() {

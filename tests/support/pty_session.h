@@ -88,6 +88,10 @@ class PtySession {
 
   pid_t pid() const { return program_pid_; }
   void send_signal(int signal_number);
+  // Waits until the program has taken a signal sent to it: no longer pending, and the program
+  // asleep again, which its handlers never are. Keys typed after that meet the terminal as the
+  // handler left it, not in the middle of its work.
+  bool wait_for_signal_taken(int signal_number, std::chrono::milliseconds timeout = kWaitTimeout);
   // Closes the master side: the terminal is gone under the program.
   void close_master();
 
