@@ -1,7 +1,5 @@
 #include "app/command_line.h"
 
-#include <signal.h>
-
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -111,12 +109,7 @@ std::uint8_t usage_error(std::string_view opening, std::string_view argument) {
 
 std::optional<std::uint8_t> answer_command_line(int argc, const char* const* argv) {
   if (argc <= 1) return std::nullopt;
-  // A reader that has gone fails the write, which says so, rather than ending the process by a
-  // signal: the process ends before the held-off SIGPIPE could be delivered.
-  sigset_t pipe_only;
-  sigemptyset(&pipe_only);
-  sigaddset(&pipe_only, SIGPIPE);
-  sigprocmask(SIG_BLOCK, &pipe_only, nullptr);
+  runtime::hold_off_pipe_signal();
   const std::string_view first = argv[1];
   const bool help = is_one_of(first, kHelpNames);
   if (!help && !is_one_of(first, kVersionNames)) return usage_error(kUnknownOpening, first);

@@ -1,6 +1,5 @@
 // The one termination path. Every end comes here: the normal end, a run-time error, the break
 // key and the interrupt requests.
-#include <signal.h>
 #include <unistd.h>
 
 #include "error_line.h"
@@ -20,12 +19,8 @@ namespace {
   if (where != nullptr) {
     // Written while the run's signal handling is still in force, so that an output that takes
     // nothing ends the run as a halt once one is asked for, as any stalled write of the run
-    // does. SIGPIPE is held off: a reader that has gone only fails the write, and the status
-    // stays the error's; the process ends before the signal could be delivered.
-    sigset_t pipe_only;
-    sigemptyset(&pipe_only);
-    sigaddset(&pipe_only, SIGPIPE);
-    sigprocmask(SIG_BLOCK, &pipe_only, nullptr);
+    // does. With SIGPIPE held off, a reader that has gone leaves the status the error's.
+    hold_off_pipe_signal();
     const WriteResult written = write_fully(STDOUT_FILENO, format_error_line(code, *where).view());
     if (written.outcome == WriteOutcome::kAbandoned) halt(kExitBreak);
   }

@@ -1,5 +1,6 @@
 #include <errno.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include "runtime/system.h"
@@ -52,6 +53,13 @@ WriteResult write_fully(int fd, std::string_view bytes) {
   // The key wait after this write still learns of the signals that woke it here.
   if (woken) wake();
   return result;
+}
+
+void hold_off_pipe_signal() {
+  sigset_t pipe_only;
+  sigemptyset(&pipe_only);
+  sigaddset(&pipe_only, SIGPIPE);
+  sigprocmask(SIG_BLOCK, &pipe_only, nullptr);
 }
 
 }  // namespace kestrum::runtime

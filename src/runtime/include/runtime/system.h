@@ -61,6 +61,10 @@ struct [[nodiscard]] WriteResult {
 /// gives up on that wait only once an end of the run is asked for. Async-signal-safe.
 WriteResult write_fully(int fd, std::string_view bytes);
 
+/// Blocks SIGPIPE for the rest of the process: a reader that has gone only fails the write, which
+/// says so, and the process ends by its own path before the held-off signal could be delivered.
+void hold_off_pipe_signal();
+
 /// One line on standard error, in one write, that names a failed write to standard output:
 /// "kestrum: cannot write to standard output: No space left on device".
 void name_output_failure(int error);
