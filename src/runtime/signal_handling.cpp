@@ -201,13 +201,16 @@ void take_over_signals() {
   sigset_t previous;
   sigfillset(&all);
   sigprocmask(SIG_BLOCK, &all, &previous);
-  for (int signal_number = 1; signal_number <= SIGRTMAX && signal_number < NSIG; ++signal_number) {
+  sigset_t run_mask = previous;
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
     Disposition& disposition = g_dispositions[signal_number];
-    const std::optional<struct sigaction> action = action_for(role_of(signal_number));
+    const Role role = role_of(signal_number);
+    if (acted_on(role)) sigdelset(&run_mask, signal_number);
+    const std::optional<struct sigaction> action = action_for(role);
     if (!action) {
       // The console's own are recorded for it; the rest are never changed.
-      disposition.known = role_of(signal_number) == Role::kConsole &&
-                          sigaction(signal_number, nullptr, &disposition.recorded) == 0;
+      disposition.known =
+          role == Role::kConsole && sigaction(signal_number, nullptr, &disposition.recorded) == 0;
       continue;
     }
     disposition.known = sigaction(signal_number, &*action, &disposition.recorded) == 0;
@@ -218,10 +221,6 @@ void take_over_signals() {
     }
   }
   g_recorded_mask = previous;
-  sigset_t run_mask = previous;
-  for (int signal_number = 1; signal_number <= SIGRTMAX && signal_number < NSIG; ++signal_number) {
-    if (acted_on(role_of(signal_number))) sigdelset(&run_mask, signal_number);
-  }
   g_recorded = true;
   sigprocmask(SIG_SETMASK, &run_mask, nullptr);
 }
