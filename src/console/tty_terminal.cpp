@@ -69,7 +69,7 @@ void TtyTerminal::open(int fd, BreakKey break_key) {
   break_key_ = break_key;
   const termios& recorded = runtime::recorded_terminal_settings();
   runtime::set_terminal_mode(raw_mode(recorded, break_key));
-  size_ = screen_size_of(fd);
+  size_ = kDefaultSize;  // until the terminal reports its own, at the first size()
   erase_key_ = erase_key_of(recorded);
   input_.open(fd);
 }

@@ -31,9 +31,10 @@ unsigned char erase_key_of(const termios& recorded);
 
 class TtyTerminal final : public Terminal {
  public:
-  // Puts the terminal in raw mode through the run-time and takes its size and erase key.
+  // Puts the terminal in raw mode through the run-time and takes its erase key.
   void open(int fd, BreakKey break_key);
 
+  // The window's size as the terminal reports it now; the last one known where it reports none.
   ScreenSize size() override;
   ScreenControls controls() const override { return kTerminalControls; }
   unsigned char erase_key() const override { return erase_key_; }
