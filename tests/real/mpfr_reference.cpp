@@ -1,12 +1,8 @@
 #include "mpfr_reference.h"
 
-#include <cmath>
-
 namespace kestrum::testing {
 
 namespace {
-
-constexpr int kUnitShift = -Real::kSignificandBits;
 
 void widen_exponent_range() {
   static const bool done = [] {
@@ -55,17 +51,6 @@ Expected reference(UnaryMpfrOp op, Real a) {
   Mpfr result;
   op(result.get(), ma.get(), MPFR_RNDN);
   return expected_from(result);
-}
-
-double ulps_from(Real value, const Mpfr& exact) {
-  const mpfr_prec_t precision = mpfr_get_prec(exact.get());
-  Mpfr difference(precision);
-  const Mpfr ours(value, precision);
-  mpfr_sub(difference.get(), ours.get(), exact.get(), MPFR_RNDN);
-  if (mpfr_zero_p(difference.get())) return 0;
-  const mpfr_exp_t unit = mpfr_zero_p(exact.get()) ? 0 : mpfr_get_exp(exact.get()) + kUnitShift;
-  mpfr_mul_2si(difference.get(), difference.get(), -unit, MPFR_RNDN);
-  return std::fabs(mpfr_get_d(difference.get(), MPFR_RNDN));
 }
 
 Real RealSampler::any(int min_exponent, int max_exponent) {

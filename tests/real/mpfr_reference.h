@@ -44,9 +44,6 @@ using UnaryMpfrOp = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
 Expected reference(BinaryMpfrOp op, Real a, Real b);
 Expected reference(UnaryMpfrOp op, Real a);
 
-// The distance |value - exact| in units of the last place of the 40-bit binade of `exact`.
-double ulps_from(Real value, const Mpfr& exact);
-
 // Random reals for sweeps. Significands mix uniform bits with long runs of ones and zeros, the
 // patterns behind carries, ties and cancellation.
 class RealSampler {

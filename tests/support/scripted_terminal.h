@@ -31,7 +31,6 @@ class ScriptedTerminal final : public console::Terminal {
   runtime::WriteResult write(std::string_view bytes) override;
   console::ReadResult read(int timeout_ms) override;
   std::optional<console::CursorPosition> await_cursor_report(int) override { return std::nullopt; }
-  TerminalKind kind() const { return kind_; }
   void discard_input() override;
 
   void set_erase_key(unsigned char key) { erase_key_ = key; }

@@ -30,8 +30,6 @@ class VtermScreen {
   /// A new size, as a window that is resized; the emulator keeps what fits.
   void resize(int rows, int columns);
 
-  int rows() const { return rows_; }
-  int columns() const { return columns_; }
   /// A row as UTF-8, trailing blanks trimmed, and the cursor, both from 0.
   std::string row(int index) const;
   ScreenPosition cursor() const;

@@ -10,8 +10,6 @@ namespace kestrum::console {
 template <typename T, std::size_t N>
 class FixedQueue {
  public:
-  static constexpr std::size_t kCapacity = N;
-
   /// Adds an item at the back; false, and nothing added, when the queue is full.
   bool push(T item) {
     if (count_ == N) return false;
@@ -29,7 +27,6 @@ class FixedQueue {
   }
   void clear() { count_ = 0; }
   std::size_t size() const { return count_; }
-  bool empty() const { return count_ == 0; }
 
  private:
   T items_[N] = {};
