@@ -228,7 +228,7 @@ TEST(Console, BottomRowScrollsOnASmallTerminal) {
   for (int i = 0; i < kRows; ++i)
     EXPECT_EQ(session.row(i), expected[i]) << "row " << i;
   EXPECT_EQ(session.cursor(), (ScreenPosition{kRows - 1, 0}));
-  EXPECT_EQ(settings_difference(session.settings_before(), session.settings_now()), "");
+  expect_settings_restored(session);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ void expect_end(PtySession& session, int status) {
   ASSERT_TRUE(result.ended) << session.screen_text();
   EXPECT_EQ(result.status, status) << session.screen_text();
   EXPECT_EQ(session.standard_error(), "");
-  EXPECT_EQ(settings_difference(session.settings_before(), session.settings_now()), "");
+  expect_settings_restored(session);
 }
 
 TEST(Dialogue, NormalRunLeavesNineRowsAndTheCursorBelow) {

@@ -68,7 +68,7 @@ TEST(RandomTyping, EveryRunEndsCleanly) {
     if (result.status == 0) {
       EXPECT_TRUE(session.screen_contains(kClosingLine)) << session.screen_text();
     }
-    EXPECT_EQ(settings_difference(session.settings_before(), session.settings_now()), "");
+    expect_settings_restored(session);
     EXPECT_EQ(session.standard_error(), "");
   }
 }
