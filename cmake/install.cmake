@@ -3,17 +3,22 @@
 # (cmake/packaging.cmake).
 include(GNUInstallDirs)
 
+find_program(GZIP_EXECUTABLE gzip REQUIRED)
+
+# Compresses `input` to `output` as man and Debian expect, built by the target `target`. -n: no
+# name and no time stamp, so the same file compresses to the same bytes.
+function(kestrum_gzip target input output)
+  add_custom_command(OUTPUT ${output}
+                     COMMAND ${GZIP_EXECUTABLE} -9 -n -c ${input} > ${output}
+                     DEPENDS ${input}
+                     COMMENT "Compressing ${input}")
+  add_custom_target(${target} ALL DEPENDS ${output})
+endfunction()
+
 # The page names the version from project().
 configure_file(doc/kestrum.1.in ${PROJECT_BINARY_DIR}/kestrum.1 @ONLY)
-find_program(GZIP_EXECUTABLE gzip REQUIRED)
 set(KESTRUM_MANUAL_PAGE ${PROJECT_BINARY_DIR}/kestrum.1.gz)
-# -n: no name and no time stamp, so the same page compresses to the same bytes.
-add_custom_command(OUTPUT ${KESTRUM_MANUAL_PAGE}
-                   COMMAND ${GZIP_EXECUTABLE} -9 -n -c ${PROJECT_BINARY_DIR}/kestrum.1
-                           > ${KESTRUM_MANUAL_PAGE}
-                   DEPENDS ${PROJECT_BINARY_DIR}/kestrum.1
-                   COMMENT "Compressing the manual page")
-add_custom_target(kestrum_manual ALL DEPENDS ${KESTRUM_MANUAL_PAGE})
+kestrum_gzip(kestrum_manual ${PROJECT_BINARY_DIR}/kestrum.1 ${KESTRUM_MANUAL_PAGE})
 
 install(TARGETS kestrum RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 install(FILES ${KESTRUM_MANUAL_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)

@@ -3,13 +3,8 @@
 set(KESTRUM_MAINTAINER "Kestrum maintainers <maintainers@kestrum.example>"
     CACHE STRING "The package's maintainer, as Debian writes it: name <address>")
 
-# Compressed as Debian keeps them, without name or time stamp.
 set(changelog ${PROJECT_BINARY_DIR}/changelog.gz)
-add_custom_command(OUTPUT ${changelog}
-                   COMMAND ${GZIP_EXECUTABLE} -9 -n -c ${PROJECT_SOURCE_DIR}/packaging/changelog
-                           > ${changelog}
-                   DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog)
-add_custom_target(kestrum_changelog ALL DEPENDS ${changelog})
+kestrum_gzip(kestrum_changelog ${PROJECT_SOURCE_DIR}/packaging/changelog ${changelog})
 install(FILES packaging/copyright ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR}
         COMPONENT package)
 
