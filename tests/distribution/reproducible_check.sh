@@ -28,11 +28,10 @@ if [ "$(awk '{ print $1 }' <<<"$sums" | sort -u | wc -l)" -ne 1 ]; then
   echo "FAIL: the builds differ"
   exit 1
 fi
+# The three are the same bytes, so one of them stands for all.
 for folder in "$source" "${folders[@]}"; do
-  for binary in "$tested" "${folders[@]/%//build/release/kestrum}"; do
-    if grep -qaF "$folder" "$binary"; then
-      echo "FAIL: $binary holds the folder name $folder"
-      exit 1
-    fi
-  done
+  if grep -qaF "$folder" "$tested"; then
+    echo "FAIL: $tested holds the folder name $folder"
+    exit 1
+  fi
 done
