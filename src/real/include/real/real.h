@@ -1,8 +1,8 @@
 // The program's real: a sign, a 40-bit significand with its leading bit, and a binary exponent.
 // Magnitudes run from 2^-128 to 2^127 - 2^87; zero is exact and unsigned; there is no infinity
-// and no not-a-number. Every operation, sine and cosine included, is correctly rounded: it
-// delivers the real nearest to the exact result, ties to even; guards raise run-time errors at
-// the call.
+// and no not-a-number. Every arithmetic operation is correctly rounded: it delivers the real
+// nearest to the exact result, ties to even; sine and cosine are correctly rounded functions of
+// the argument reduced against kPi (below). Guards raise run-time errors at the call.
 #pragma once
 
 #include <bit>
