@@ -13,26 +13,26 @@ namespace kestrum::testing {
 namespace {
 
 using real::detail::Fraction;
+using real::detail::kWideBits;
 using real::detail::Wide;
 
 constexpr mpfr_prec_t kExactPrecision = 400;
-constexpr int kWordBits = 64;
 
 // k * 2^p, k > 0
 Fraction fraction(std::uint64_t k, int p) {
   const int shift = std::countl_zero(k);
-  return {k << shift, p + kWordBits - shift};
+  return {k << shift, p + kWideBits - shift};
 }
 
 void set_fraction(mpfr_ptr value, Fraction g) {
-  mpfr_set_ui_2exp(value, g.mantissa, g.exponent - kWordBits, MPFR_RNDN);
+  mpfr_set_ui_2exp(value, g.mantissa, g.exponent - kWideBits, MPFR_RNDN);
 }
 
 void set_wide(mpfr_ptr value, Wide w) {
   Mpfr low(kExactPrecision);
-  mpfr_set_ui_2exp(value, static_cast<unsigned long>(w.significand >> kWordBits),
-                   w.exponent - kWordBits, MPFR_RNDN);
-  mpfr_set_ui_2exp(low.get(), static_cast<unsigned long>(w.significand), w.exponent - 2 * kWordBits,
+  mpfr_set_ui_2exp(value, static_cast<unsigned long>(w.significand >> kWideBits),
+                   w.exponent - kWideBits, MPFR_RNDN);
+  mpfr_set_ui_2exp(low.get(), static_cast<unsigned long>(w.significand), w.exponent - 2 * kWideBits,
                    MPFR_RNDN);
   mpfr_add(value, value, low.get(), MPFR_RNDN);
 }
@@ -50,8 +50,8 @@ double log2_relative_error(Wide w, const Mpfr& exact) {
 // The leading bit of the significand, which the rounding and the rounding test take to lie at
 // bit 123 to 126.
 int leading_bit(Wide w) {
-  const auto high = static_cast<std::uint64_t>(w.significand >> kWordBits);
-  return high == 0 ? -1 : 2 * kWordBits - 1 - std::countl_zero(high);
+  const auto high = static_cast<std::uint64_t>(w.significand >> kWideBits);
+  return high == 0 ? -1 : 2 * kWideBits - 1 - std::countl_zero(high);
 }
 
 struct Stage {
