@@ -86,6 +86,21 @@ const Case kTerminalCases[] = {
          "c",
      {'c', kEnd}},
     {"stray and never-valid bytes", "\xA9\xC0\xF5z", {'z', kEnd}, "\xFF"},
+    {"an OSC string ended by BEL", "a\x1b]11;rgb:0000/0000/0000\x07z", {'a', 'z', kEnd}},
+    {"an OSC string ended by ST", "a\x1b]10;?\x1b\\z", {'a', 'z', kEnd}},
+    {"a DCS string", "\x1bP1$r0m\x1b\\z", {'z', kEnd}},
+    {"an APC string", "\x1b_Gi=1;OK\x1b\\z", {'z', kEnd}},
+    {"UTF-8 text inside a string, 0x9C among its bytes", "\x1b]2;\u00DCber\x07z", {'z', kEnd}},
+    {"an Esc that is not ST ends a string and starts a sequence", "\x1b]2;ab\x1b[Az", {'z', kEnd}},
+    {"a pause breaks off a string", std::string("\x1b]2;ab") + P + "z", {'z', kEnd}},
+    {"an 8-bit CSI",
+     "\x9b"
+     "1;5Cz",
+     {'z', kEnd}},
+    {"an 8-bit CSI cursor report",
+     "\x9b"
+     "12;40Rz",
+     {'z', kEnd}},
 };
 
 TEST(KeyDecoder, TerminalBytes) {
