@@ -1,7 +1,9 @@
 #include "console/console.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -43,6 +45,13 @@ constinit TtyTerminal tty_terminal;
 constinit StreamTerminal stream_terminal;
 
 void test_break();
+
+// The clock of the terminal's arrival times.
+std::int64_t steady_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 // One write of its own, unless the output has been lost. A write that fails for good (no space,
 // an I/O error, a reader that has gone) ends the run at once as a hang-up does, so that exit
@@ -126,7 +135,7 @@ void flush() {
 void read_line() {
   editor.begin_line();
   for (;;) {
-    const ReadResult input = terminal->read(decoder.wait_ms());
+    const ReadResult input = terminal->read(decoder.wait_ms(steady_ms()));
     if (input.kind == ReadResult::Kind::kBreak) request_break();
     test_point();
     decoder.feed(input);

@@ -50,7 +50,13 @@ class TtyTerminal final : public Terminal {
   // short fits in after them.
   static constexpr std::size_t kHeldKeys = 64;
 
-  void hold(std::string_view bytes);
+  void hold(std::string_view bytes, long long arrived_ms);
+  // Passes a byte through the report scanner, holding what is not a report; true when it
+  // completed one.
+  bool scan(ReadResult input);
+  // The wait is over: a lone Esc taken goes back; a begun report stays for its rest.
+  void release_report();
+  ReadResult as_key_input(ReadResult input) const;
 
   int fd_ = -1;
   ScreenSize size_{};
@@ -58,6 +64,11 @@ class TtyTerminal final : public Terminal {
   BreakKey break_key_ = BreakKey::kSignal;
   DescriptorInput input_;
   FixedQueue<ReadResult, kHeldKeys + CursorReportScanner::kMaxLength + 1> held_;
+  CursorReportScanner report_;    // the answer to the last query, while it comes
+  long long esc_arrived_ms_ = 0;  // of the Esc that report_ took
+  // False once a query got no answer in time, until a report is seen again.
+  bool answering_ = true;
+  CursorReportScanner observer_;  // looks for a report among the keys, taking nothing
 };
 
 }  // namespace kestrum::console

@@ -61,7 +61,7 @@ TEST(CursorReport, TakenWholeAmongTypedKeys) {
 
 TEST(CursorReport, AnythingElseGoesBackAsTyping) {
   for (const std::string& input :
-       std::vector<std::string>{"\x1b[5;x", "\x1b[5R", "\x1b[;5R", "9\x1b[40;", "\x1bOP",
+       std::vector<std::string>{"\x1b[5;x", "\x1b[5R", "\x1b[;5R", "9\x1b[40;z", "\x1bOP",
                                 "\x1b[" + std::string(20, '1') + ";1R"}) {
     SCOPED_TRACE(::testing::PrintToString(input));
     const Scanned got = scan(input);
