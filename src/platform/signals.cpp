@@ -58,16 +58,20 @@ struct Slot {
   volatile sig_atomic_t early;  // came while being installed, acted on once that is done
 };
 
-// By signal number; SIGRTMAX is below NSIG.
-Slot g_slots[NSIG];
-std::atomic<SignalSet> g_arrived{0};
-sigset_t g_to_unblock;
-volatile sig_atomic_t g_unblock_due = 0;
+// The platform's signal state, all of it: the one place where the signals that came are noted.
+struct Signals {
+  Slot slots[NSIG];  // by signal number; SIGRTMAX is below NSIG
+  std::atomic<SignalSet> arrived{0};
+  sigset_t to_unblock;
+  volatile sig_atomic_t unblock_due = 0;
+};
+
+Signals g_signals;
 
 static_assert(std::atomic<SignalSet>::is_always_lock_free, "taken in signal context");
 
 void note(Signal signal) {
-  g_arrived.fetch_or(bit(signal));
+  g_signals.arrived.fetch_or(bit(signal));
   detail::wake();
 }
 
@@ -89,7 +93,7 @@ void stop_now(int number) {
 
 void end_by(int number) {
   put_back();
-  sigaction(number, &g_slots[number].found, nullptr);
+  sigaction(number, &g_signals.slots[number].found, nullptr);
   raise(number);  // with the found disposition back in force, once the handler returns
 }
 
@@ -99,7 +103,7 @@ Origin origin_of(const siginfo_t* info) {
 }
 
 void react(int number, Origin origin) {
-  Slot& slot = g_slots[number];
+  Slot& slot = g_signals.slots[number];
   Signal signal{};
   if (slot.use == Use::kFatal || !signal_of(number, signal)) {
     end_by(number);
@@ -130,8 +134,8 @@ void react(int number, Origin origin) {
 void dispatch(int number, siginfo_t* info, void*) {
   const int saved_errno = errno;
   if (number > 0 && number < NSIG) {
-    if (g_slots[number].state == kTakingOver) {
-      g_slots[number].early = 1;
+    if (g_signals.slots[number].state == kTakingOver) {
+      g_signals.slots[number].early = 1;
     } else {
       react(number, origin_of(info));
     }
@@ -141,7 +145,7 @@ void dispatch(int number, siginfo_t* info, void*) {
 
 // Installs the dispatcher for `number` as `use`; false where the signal stays as it was.
 bool take_over(int number, Use use, Reaction reaction, Handler handler) {
-  Slot& slot = g_slots[number];
+  Slot& slot = g_signals.slots[number];
   if (slot.state == kIgnored) return false;
   slot.use = use;
   slot.reaction = reaction;
@@ -175,9 +179,9 @@ bool take_over_to_react(Signal signal, Use use, Reaction reaction, Handler handl
   if (!take_over(number, use, reaction, handler)) return false;
   if (use == Use::kReaction) {
     // Left blocked by the parent, it would leave the run without its reaction.
-    if (g_unblock_due == 0) sigemptyset(&g_to_unblock);
-    sigaddset(&g_to_unblock, number);
-    g_unblock_due = 1;
+    if (g_signals.unblock_due == 0) sigemptyset(&g_signals.to_unblock);
+    sigaddset(&g_signals.to_unblock, number);
+    g_signals.unblock_due = 1;
   }
   return true;
 }
@@ -205,14 +209,14 @@ bool ends_process_by_default(int number) {
 namespace detail {
 
 void unblock_caught_signals() {
-  if (g_unblock_due == 0) return;
-  g_unblock_due = 0;
-  sigprocmask(SIG_UNBLOCK, &g_to_unblock, nullptr);
+  if (g_signals.unblock_due == 0) return;
+  g_signals.unblock_due = 0;
+  sigprocmask(SIG_UNBLOCK, &g_signals.to_unblock, nullptr);
 }
 
 void guard_terminal_against_fatal_signals() {
   for (int number = 1; number <= SIGRTMAX; ++number) {
-    if (ends_process_by_default(number) && g_slots[number].state == kUntouched) {
+    if (ends_process_by_default(number) && g_signals.slots[number].state == kUntouched) {
       take_over(number, Use::kFatal, Reaction::kNote, nullptr);
     }
   }
@@ -229,7 +233,7 @@ bool catch_signal(Signal signal, Handler handler) {
 }
 
 SignalSet take_arrived() {
-  return g_arrived.exchange(0);
+  return g_signals.arrived.exchange(0);
 }
 
 void end_by_signal(Signal signal) {

@@ -25,14 +25,19 @@ constexpr char kStandardInputPath[] = "/proc/self/fd/0";
 // no end of the run could reach it.
 constexpr int kOpenFlags = O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
 
-int g_terminal = -1;
-TerminalKind g_kind = TerminalKind::kNone;
-termios g_found_settings{};
-termios g_run_settings{};
-volatile sig_atomic_t g_run_settings_active = 0;
+// The terminal device, all of its state.
+struct Device {
+  int fd = -1;
+  TerminalKind kind = TerminalKind::kNone;
+  termios found_settings{};
+  termios run_settings{};
+  volatile sig_atomic_t run_settings_active = 0;
+};
+
+Device g_device;
 
 void apply_settings(const termios& settings) {
-  if (g_terminal >= 0) tcsetattr(g_terminal, TCSANOW, &settings);
+  if (g_device.fd >= 0) tcsetattr(g_device.fd, TCSANOW, &settings);
 }
 
 // The terminal that standard input is, opened anew where /proc can name it; else descriptor 0
@@ -56,16 +61,16 @@ void open_terminal() {
     kind = TerminalKind::kStandardInput;
   }
   terminal = off_standard_descriptors(terminal);
-  if (terminal >= 0 && tcgetattr(terminal, &g_found_settings) == 0) {
-    g_terminal = terminal;
-    g_kind = kind;
+  if (terminal >= 0 && tcgetattr(terminal, &g_device.found_settings) == 0) {
+    g_device.fd = terminal;
+    g_device.kind = kind;
   } else if (terminal >= 0) {
     close(terminal);
   }
 }
 
 int terminal_fd() {
-  return g_terminal;
+  return g_device.fd;
 }
 
 TerminalSize size_of(int fd) {
@@ -75,46 +80,46 @@ TerminalSize size_of(int fd) {
 }
 
 void restore_terminal_settings() {
-  g_run_settings_active = 0;  // a later SIGCONT must not bring raw mode back
-  apply_settings(g_found_settings);
+  g_device.run_settings_active = 0;  // a later SIGCONT must not bring raw mode back
+  apply_settings(g_device.found_settings);
 }
 
 void suspend_run_settings() {
-  apply_settings(g_found_settings);
+  apply_settings(g_device.found_settings);
 }
 
 void resume_run_settings() {
-  if (g_run_settings_active) apply_settings(g_run_settings);
+  if (g_device.run_settings_active) apply_settings(g_device.run_settings);
 }
 
 }  // namespace detail
 
 TerminalKind terminal_kind() {
-  return g_kind;
+  return g_device.kind;
 }
 
 TerminalSize terminal_size() {
-  return detail::size_of(g_terminal);
+  return detail::size_of(g_device.fd);
 }
 
 std::optional<unsigned char> recorded_erase_character() {
-  const unsigned char erase = g_found_settings.c_cc[VERASE];
-  if (g_terminal < 0 || erase == _POSIX_VDISABLE) return std::nullopt;
+  const unsigned char erase = g_device.found_settings.c_cc[VERASE];
+  if (g_device.fd < 0 || erase == _POSIX_VDISABLE) return std::nullopt;
   return erase;
 }
 
 void enter_raw_mode(std::optional<unsigned char> interrupt_key) {
-  if (g_terminal < 0) return;
+  if (g_device.fd < 0) return;
   detail::guard_terminal_against_fatal_signals();
-  g_run_settings = detail::raw_mode(g_found_settings, interrupt_key);
+  g_device.run_settings = detail::raw_mode(g_device.found_settings, interrupt_key);
   // A continue's handler that sees the flag must see the settings whole.
   std::atomic_signal_fence(std::memory_order_release);
-  g_run_settings_active = 1;
-  apply_settings(g_run_settings);
+  g_device.run_settings_active = 1;
+  apply_settings(g_device.run_settings);
 }
 
 void discard_typed_input() {
-  if (g_terminal >= 0) ::tcflush(g_terminal, TCIFLUSH);
+  if (g_device.fd >= 0) ::tcflush(g_device.fd, TCIFLUSH);
 }
 
 }  // namespace kestrum::platform
