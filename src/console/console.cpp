@@ -141,6 +141,10 @@ bool follow_terminal() {
   Screen& screen = g_console.screen;
   const std::string_view locate = terminal.controls().locate;
   if (locate.empty()) return true;  // a plain stream has no size or cursor to follow
+  // Raw mode again first, once the terminal is the run's; an end asked for meanwhile is acted
+  // on at once by the test point, the terminal untouched.
+  if (continued) terminal.resume();
+  if (platform::end_requested()) return true;
   const ScreenSize size = resized ? terminal.size() : ScreenSize{};
   send(locate);
   const std::optional<CursorPosition> at = terminal.await_cursor_report(kReportWaitMs);
@@ -282,7 +286,10 @@ void start() {
   platform::catch_signal(kContinueSignal, Reaction::kResume);
   // No signal comes from a terminal that is not the controlling one: Ctrl-C is then a code.
   const bool by_signal = signalled && kind == platform::TerminalKind::kControlling;
-  g_console.tty_terminal.open(by_signal ? BreakKey::kSignal : BreakKey::kCode);
+  // The suspend and quit keys signal the terminal's foreground group: ours only on the
+  // controlling terminal.
+  g_console.tty_terminal.open(by_signal ? BreakKey::kSignal : BreakKey::kCode,
+                              kind == platform::TerminalKind::kControlling);
   bind(g_console.tty_terminal);
 }
 

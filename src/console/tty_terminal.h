@@ -25,8 +25,9 @@ unsigned char erase_key_of(std::optional<unsigned char> found);
 
 class TtyTerminal final : public Terminal {
  public:
-  // Puts the platform's terminal in raw mode and takes its erase key.
-  void open(BreakKey break_key);
+  // Puts the platform's terminal in raw mode and takes its erase key; with `job_control_keys`
+  // the terminal's suspend and quit keys stay in force.
+  void open(BreakKey break_key, bool job_control_keys);
 
   // The window's size as the terminal reports it now; the last one known where it reports none.
   ScreenSize size() override;
@@ -38,6 +39,8 @@ class TtyTerminal final : public Terminal {
   ReadResult read(int timeout_ms) override;
   std::optional<CursorPosition> await_cursor_report(int timeout_ms) override;
   void discard_input() override;
+  // Raw mode again; a line feed typed meanwhile under the normal settings is an Enter.
+  void resume() override;
 
  private:
   // The most keys held back while waiting for a report; the start of a report that the wait cut

@@ -82,7 +82,8 @@ TEST(FileSizeLimit, AWriteBeyondItFailsAndTheRunSaysSo) {
   ASSERT_NE(error_line, std::string::npos) << whole.output;
   {
     SCOPED_TRACE("the limit reached by the dialogue");
-    const LimitedRun run = run_with_file_limit(kBadAnswer, 10);
+    // Room for the line on standard error, which the limit holds to as well.
+    const LimitedRun run = run_with_file_limit(kBadAnswer, 100);
     ASSERT_TRUE(run.exit.ended);
     EXPECT_EQ(run.exit.signal, 0);
     EXPECT_EQ(run.exit.status, 255);
