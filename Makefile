@@ -32,7 +32,7 @@ all: build-tools
 # The program's status in one line of its own, not as make's error; nothing after a normal end.
 # The shell waits out a Ctrl-C or Ctrl-\ meant for the program, to report how it ended.
 run: all
-	@trap : INT QUIT; ./$(RELEASE)/kestrum; status=$$?; \
+	@trap : INT QUIT; $(RELEASE)/kestrum; status=$$?; \
 	if [ $$status -gt 128 ] && [ $$status -lt 200 ]; then \
 	  echo "kestrum ended by signal $$(kill -l $$status)" >&2; \
 	elif [ $$status -ne 0 ]; then \
