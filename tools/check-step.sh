@@ -9,7 +9,7 @@
 # CI run shows only what is printed, and the status is 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-logs=build/logs
+logs=${KESTRUM_CHECK_LOGS:-build/logs}
 # The dots run to this column, the result after them.
 title_width=52
 
@@ -60,21 +60,22 @@ took=$(seconds "$start" "$(now)")
 # CTest's result lines, as "index<TAB>name<TAB>result<TAB>seconds", result one of Passed,
 # Skipped or the failure CTest names.
 results() {
-  sed -n 's/^ *[0-9]*\/[0-9]* Test *#\([0-9]*\): \(.*[^ .]\) \.*  *\(.*[^ ]\)  *\([0-9.]*\) sec$/\1\t\2\t\3\t\4/p' \
-    "$log" | sed 's/\t\*\*\*/\t/'
+  sed -n 's/^ *[0-9]*\/[0-9]* Test *#\([0-9]*\): \(.*[^ .]\) \.\.* *\(\*\*\*\)\{0,1\}\(.*[^ ]\)  *\([0-9.]*\) sec$/\1\t\2\t\4\t\5/p' \
+    "$log"
 }
-# The output CTest kept of test INDEX (LastTest.log), from its command to the end of its output.
+# The output CTest kept of test INDEX (LastTest.log).
 test_output() {
   awk -v index_="$1" '
-    $0 ~ "^" index_ "/[0-9]+ Testing: " { on = 1; next }
-    on && /^[0-9]+\/[0-9]+ Testing: / { exit }
+    $0 ~ "^" index_ "/[0-9]+ Testing: " { found = 1; next }
+    found && /^[0-9]+\/[0-9]+ Testing: / { exit }
+    found && /^<end of output>$/ { exit }
     on { print }
-    on && /^<end of output>$/ { exit }' "$tests/Testing/Temporary/LastTest.log"
+    found && /^Output:$/ { on = 1; getline }' "$tests/Testing/Temporary/LastTest.log"
 }
 # Why test INDEX was skipped: the message of GoogleTest's skip, or else its last line of output.
 skip_reason() {
   local output reason
-  output=$(test_output "$1" | sed '1,/^Output:$/d; /^<end of output>$/d')
+  output=$(test_output "$1")
   reason=$(awk '/: Skipped$/ { on = 1; next } /^\[  SKIPPED \]/ { on = 0 } on && NF' <<<"$output" |
     paste -sd ' ' -)
   [ -n "$reason" ] || reason=$(grep -v '^[[:space:]]*$' <<<"$output" | tail -n 1)
@@ -111,16 +112,17 @@ failed=$( [ -z "$tests" ] || results | awk -F '\t' '$3 != "Passed" && $3 != "Ski
 if [ -n "$failed" ]; then
   while IFS=$'\t' read -r index test result _; do
     echo
-    echo "==== $test: $result"
+    echo "==== $test: $result; its output:"
     test_output "$index"
   done <<<"$failed"
   echo
   echo "==== CTest's summary"
-  sed -n '/% tests passed, /,$p' "$log"
+  sed -n '/% tests passed, /,/^Errors while running CTest/p' "$log" | sed '/^Errors while/d'
 else
   echo
   echo "==== $log"
   cat "$log"
 fi
-echo "make check: failed at \"$title\" (the whole output: $log)"
+echo "make check: failed at \"$title\""
+echo "the whole output of that step: $log"
 exit 1
