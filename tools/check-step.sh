@@ -24,7 +24,7 @@ line() { # TITLE RESULT TIME
   printf '%s %s %-6s %9s\n' "$1" "$dots" "$2" "$3"
 }
 # Text indented under a step's line, folded to 80 columns.
-note() { fold -s -w 74 <<<"$1" | sed '1s/^/  /; 2,$s/^/    /'; }
+note() { fold -s -w 74 <<<"$1" | sed 's/^ */    /'; }
 
 case "${1:-}" in
   begin)
@@ -94,7 +94,8 @@ case "$kind" in
     line "$title ($summary)" "$([ "$status" -eq 0 ] && echo ok || echo FAILED)" "$took"
     results | awk -F '\t' '$3 == "Skipped" { print $1 "\t" $2 }' |
       while IFS=$'\t' read -r index test; do
-        note "skipped $test: $(skip_reason "$index")"
+        echo "  skipped $test"
+        note "  $(skip_reason "$index")"
       done
     ;;
   fuzz)
@@ -102,7 +103,7 @@ case "$kind" in
     results | while IFS=$'\t' read -r index target result time; do
       runs=$(test_output "$index" | sed -n 's/^stat::number_of_executed_units: *//p' | tail -n 1)
       [ "$result" = Passed ] && result=ok
-      line "  $target${runs:+ ($runs runs)}" "$result" "$time s"
+      line "  $target${runs:+ ($runs runs)}" "$result" "$(seconds 0 "$time")"
     done
     ;;
 esac

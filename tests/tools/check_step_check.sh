@@ -34,7 +34,7 @@ if ! step; then
 fi
 grep -Eq '^testing the fixture \(2 tests, 1 skipped\) \.+ ok +[0-9.]+ s$' "$work/out" ||
   fail "the step's line: $(cat "$work/out")"
-grep -q '^  skipped skips: needs a frobnicator$' "$work/out" ||
+grep -A1 '^  skipped skips$' "$work/out" | grep -q '^    needs a frobnicator$' ||
   fail "no skip with its reason: $(cat "$work/out")"
 grep -q 'passing output' "$work/out" && fail "a passing test's output is shown"
 [ -s "$work/logs/fixture.log" ] || fail "no log in $work/logs"
