@@ -26,7 +26,7 @@
 // these majorants (their values are printed), and at every chunk's end the polynomial, carried
 // there, is compared with MPFR: the largest difference measured over the whole search is
 // printed and must stay below the bound used (the search fails otherwise). `--validate` compares
-// the search with MPFR at every argument of a sample of chunks, with a wide delta.
+// the search with MPFR at every argument of windows at the ends of chunks, with a wide delta.
 //
 // Usage: search [--threads N] [--log2-delta D] [--validate] > table
 #include <mpfr.h>
@@ -210,7 +210,7 @@ class ChunkSearch {
               Totals& totals, std::vector<Case>& out)
       : s_(s), first_(first), end_(end), delta_(delta), totals_(totals), out_(out) {}
 
-  void run() {
+  void run(std::uint64_t from, std::uint64_t to) {
     centre_ = first_ + (end_ - first_) / 2;
     coefficients();
     const auto h = static_cast<long double>(std::max(centre_ - first_, end_ - centre_));
@@ -244,8 +244,8 @@ class ChunkSearch {
     }
     const auto half_width = static_cast<std::uint64_t>(std::ldexp(threshold, 63)) + 1;
     std::uint64_t blocks = 0, hits = 0;
-    for (std::uint64_t b = first_; b < end_; b += s_.block) {
-      const std::uint64_t n = std::min<std::uint64_t>(s_.block, end_ - b);
+    for (std::uint64_t b = from; b < to; b += s_.block) {
+      const std::uint64_t n = std::min<std::uint64_t>(s_.block, to - b);
       const auto x = static_cast<std::int64_t>(b + n / 2 - centre_);
       const u128 value = value_at(x);
       const u128 slope = slope_at(x);
@@ -259,7 +259,7 @@ class ChunkSearch {
       });
     }
     measure_end();
-    totals_.points += end_ - first_;
+    totals_.points += to - from;
     totals_.blocks += blocks;
     totals_.hits += hits;
   }
@@ -381,9 +381,12 @@ std::vector<Segment> segments() {
   return all;
 }
 
+// A chunk [first, end) of a segment, searched over [from, to) within it (all of it but when
+// validating).
 struct Work {
   std::size_t segment;
   std::uint64_t first, end;
+  std::uint64_t from = 0, to = ~std::uint64_t{0};
 };
 
 void run_search(const std::vector<Segment>& segs, const std::vector<Work>& work, long double delta,
@@ -397,7 +400,9 @@ void run_search(const std::vector<Segment>& segs, const std::vector<Work>& work,
         if (progress && i % (work.size() / 20 + 1) == 0) {
           std::fprintf(stderr, "%zu%% of the chunks begun\n", i * 100 / work.size());
         }
-        ChunkSearch(segs[work[i].segment], work[i].first, work[i].end, delta, totals, found).run();
+        const Work& w = work[i];
+        ChunkSearch(segs[w.segment], w.first, w.end, delta, totals, found)
+            .run(std::max(w.from, w.first), std::min(w.to, w.end));
       }
       std::lock_guard lock(totals.mutex);
       totals.cases.insert(totals.cases.end(), found.begin(), found.end());
@@ -445,34 +450,59 @@ bool self_test_solver() {
   return true;
 }
 
-// Every argument of sample chunks against MPFR with a wide delta: the search must find exactly
-// the arguments MPFR puts within it.
+// Every argument of windows at both ends of the first chunk of every segment (where the chunk's
+// polynomial is farthest from its centre) and at the end of its last, against MPFR with a wide
+// delta: the search must find exactly the arguments MPFR puts within it.
 bool validate(const std::vector<Segment>& segs, int threads) {
   const long double delta = 0x1p-12L;
+  constexpr std::uint64_t kWindow = 1 << 12;
+  const std::vector<Work> all = chunks(segs);
   std::vector<Work> work;
-  for (std::size_t i = 0; i < segs.size(); i += 7) {
-    const std::uint64_t size = 1 << 16;
-    const std::uint64_t first = segs[i].end - std::min(segs[i].end - segs[i].first, size);
-    work.push_back({i, first, segs[i].end});
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (i == 0 || all[i].segment != all[i - 1].segment) {
+      work.push_back(
+          {all[i].segment, all[i].first, all[i].end, all[i].first, all[i].first + kWindow});
+      work.push_back({all[i].segment, all[i].first, all[i].end, all[i].end - kWindow, all[i].end});
+    }
+    if (i + 1 == all.size() || all[i].segment != all[i + 1].segment) {
+      work.push_back({all[i].segment, all[i].first, all[i].end, all[i].end - kWindow, all[i].end});
+    }
   }
   Totals totals;
   run_search(segs, work, delta, threads, totals);
-  std::vector<std::pair<std::uint64_t, int>> got, want;
-  for (const Case& c : totals.cases)
+  using Key = std::pair<std::uint64_t, int>;
+  std::vector<Key> got, want;
+  for (const Case& c : totals.cases) {
     got.push_back({c.m, c.q * 2 + (c.function == Function::kCos)});
-  for (const Work& w : work) {
-    const Segment& s = segs[w.segment];
-    for (std::uint64_t m = w.first; m < w.end; ++m) {
-      if (std::fabs(exact_distance(s.function, m, s.q, s.E)) < delta) {
-        want.push_back({m, s.q * 2 + (s.function == Function::kCos)});
-      }
-    }
   }
+  std::mutex mutex;
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> pool;
+  for (int t = 0; t < threads; ++t) {
+    pool.emplace_back([&] {
+      for (std::size_t i; (i = next++) < work.size();) {
+        const Segment& s = segs[work[i].segment];
+        for (std::uint64_t m = std::max(work[i].from, work[i].first);
+             m < std::min(work[i].to, work[i].end); ++m) {
+          if (std::fabs(exact_distance(s.function, m, s.q, s.E)) < delta) {
+            std::lock_guard lock(mutex);
+            want.push_back({m, s.q * 2 + (s.function == Function::kCos)});
+          }
+        }
+      }
+    });
+  }
+  for (auto& t : pool)
+    t.join();
   std::sort(got.begin(), got.end());
+  got.erase(std::unique(got.begin(), got.end()), got.end());
   std::sort(want.begin(), want.end());
-  std::fprintf(stderr, "validation: %zu chunks, %zu cases within 2^-12, search %s\n", work.size(),
-               want.size(), got == want && !totals.failed ? "agrees" : "DISAGREES");
-  return got == want && !totals.failed;
+  want.erase(std::unique(want.begin(), want.end()), want.end());
+  const bool agree = got == want && !totals.failed;
+  std::fprintf(stderr,
+               "validation: %zu windows, %" PRIu64 " arguments, %zu within 2^-12, search %s\n",
+               work.size(), totals.points.load(), want.size(), agree ? "agrees" : "DISAGREES");
+  return agree;
 }
 
 }  // namespace
