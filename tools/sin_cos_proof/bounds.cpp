@@ -17,7 +17,8 @@
 //   also less the 2^-125 of its final product), with min F = 2 sqrt(2) and 1 / sqrt(2), the
 //   values at g = 1/4, since sin(pi g) / g and cos(pi g) decrease. Gappa proves also that every
 //   partial sum fits its integer type (and for the accurate stage stays positive) and that the
-//   results lie where the rounding expects their leading bit.
+//   results lie where the rounding expects their leading bit; and it prints the relative error
+//   (s - F) / F that follows (for the accurate sine, its final product adds 2^-125 to it).
 // Last, the fast stage's band must cover its claimed bound: decided() leaves 2^(64 - b) units
 // around each midpoint for a value below 2^64 units, 2^-b of it or more, so a result outside
 // rounds as the exact value does if the relative error is at most 2^-b.
@@ -156,15 +157,34 @@ void approximation_error(const Stage& s, mpfr_ptr bound) {
   mpfr_add(bound, bound, *term, MPFR_RNDU);
 }
 
-// The budget of the evaluation error, rounded down to a dyadic number: an integer times 2^-exp.
+// x > 0 as a Gappa dyadic number, 40 significant bits, rounded in the direction given.
+std::string dyadic(mpfr_srcptr x, mpfr_rnd_t direction) {
+  Mp scaled;
+  const long exponent = 40 - mpfr_get_exp(x);
+  mpfr_mul_2si(*scaled, x, exponent, MPFR_RNDN);  // exact
+  mpfr_rint(*scaled, *scaled, direction);
+  char* digits = nullptr;
+  mpfr_asprintf(&digits, "%.0Rf", *scaled);
+  std::string text = std::string(digits) + "b" + std::to_string(-exponent);
+  mpfr_free_str(digits);
+  return text;
+}
+
+// The least value of F on the domain, rounded down: 2 sqrt 2 for the sine, sqrt(2) / 2 for the
+// cosine.
+void least_f(const Stage& s, mpfr_ptr out) {
+  mpfr_sqrt_ui(out, 2, MPFR_RNDD);
+  if (s.sine) {
+    mpfr_mul_2ui(out, out, 1, MPFR_RNDD);
+  } else {
+    mpfr_div_2ui(out, out, 1, MPFR_RNDD);
+  }
+}
+
+// The budget of the evaluation error, rounded down to a dyadic number.
 std::string budget(const Stage& s, mpfr_srcptr approximation, double* log2_budget) {
   Mp min_f, b, part;
-  mpfr_sqrt_ui(*min_f, 2, MPFR_RNDD);
-  if (s.sine) {
-    mpfr_mul_2ui(*min_f, *min_f, 1, MPFR_RNDD);  // 2 sqrt 2
-  } else {
-    mpfr_div_2ui(*min_f, *min_f, 1, MPFR_RNDD);  // sqrt(2) / 2
-  }
+  least_f(s, *min_f);
   mpfr_set_ui_2exp(*b, 1, s.claim, MPFR_RNDN);
   if (s.sine && s.alternating) {  // the accurate sine's final product, 2^-125 relative
     mpfr_set_ui_2exp(*part, 1, -125, MPFR_RNDN);
@@ -177,17 +197,10 @@ std::string budget(const Stage& s, mpfr_srcptr approximation, double* log2_budge
     mpfr_set_ui_2exp(*b, 1, -1000, MPFR_RNDN);
   }
   *log2_budget = std::log2(mpfr_get_d(*b, MPFR_RNDN));
-  const long exponent = 40 - mpfr_get_exp(*b);
-  mpfr_mul_2si(*b, *b, exponent, MPFR_RNDD);
-  mpfr_floor(*b, *b);
-  char* digits = nullptr;
-  mpfr_asprintf(&digits, "%.0Rf", *b);
-  std::string text = std::string(digits) + "b" + std::to_string(-exponent);
-  mpfr_free_str(digits);
-  return text;
+  return dyadic(*b, MPFR_RNDD);
 }
 
-std::string gappa_script(const Stage& s, const std::string& goal_bound) {
+std::string gappa_script(const Stage& s, const std::string& goal_bound, mpfr_srcptr approximation) {
   std::ostringstream g;
   const std::string fb = std::to_string(s.fraction_bits);
   const std::size_t n = s.c.size();
@@ -213,10 +226,15 @@ std::string gappa_script(const Stage& s, const std::string& goal_bound) {
   const std::string range = s.alternating ? "[1b-" + fb + ", 7.99]" : "[-7.99, 7.99]";
   // The leading bit the rounding expects: S in [2, 4), C in [1/2, 2).
   const std::string result = s.sine ? "[2, 3.99]" : "[0.5, 1.99]";
-  g << "\n{ g in [0, 0.25] ->\n    |s0 - p0| <= " << goal_bound << "\n /\\ s0 in " << result;
+  // F, the exact sin(pi g) / g or cos(pi g), known by its range and its distance from P.
+  Mp min_f;
+  least_f(s, *min_f);
+  g << "\n{ g in [0, 0.25] /\\ F in [" << dyadic(*min_f, MPFR_RNDD) << ", "
+    << (s.sine ? "3.1416" : "1") << "] /\\ |p0 - F| <= " << dyadic(approximation, MPFR_RNDU)
+    << " ->\n    |s0 - p0| <= " << goal_bound << "\n /\\ s0 in " << result;
   for (std::size_t k = 1; k < n; ++k)
     g << "\n /\\ s" << k << " in " << range;
-  g << "\n /\\ (s0 - p0) * 1b" << fb << " in ? }\n";
+  g << "\n /\\ (s0 - p0) * 1b" << fb << " in ?\n /\\ (s0 - F) / F in ? }\n";
   return g.str();
 }
 
@@ -251,7 +269,8 @@ int main(int argc, char** argv) {
     std::printf("%-13s claim 2^%d relative; approximation error 2^%.2f; Horner budget 2^%.2f\n",
                 s.name.c_str(), s.claim, std::log2(mpfr_get_d(*approximation, MPFR_RNDU)),
                 log2_budget);
-    std::ofstream(std::string(argv[2]) + "/" + s.name + ".g") << gappa_script(s, goal);
+    std::ofstream(std::string(argv[2]) + "/" + s.name + ".g")
+        << gappa_script(s, goal, *approximation);
   }
   std::smatch band;
   if (!std::regex_search(text, band,
