@@ -226,11 +226,11 @@ class ChunkSearch {
       slope_sum += j * std::fabs(c_[j]) * std::pow(h, static_cast<long double>(j - 1));
     }
     const long double ld_error = 16 * 0x1p-64L * sum + 0x1p-64L;
-    const long double ld_slope_error = 16 * 0x1p-64L * slope_sum;
+    const long double ld_slope_error = 16 * 0x1p-64L * slope_sum + 0x1p-64L;
     // Per argument, on the polynomial: the long double part, the 128-bit fractions of c_0 and
-    // c_1 x (2^-128 (1 + h)), the Taylor remainder; MPFR's own 256-bit errors (below 2^-200)
-    // are inside the margins.
-    point_error_ = ld_error + taylor_ + 0x1p-100L;
+    // c_1 x (2^-128 (1 + h)), the Taylor remainder, the sum's cut to 64 bits; MPFR's own 256-bit
+    // errors (below 2^-200) are inside the margins.
+    point_error_ = ld_error + taylor_ + 0x1p-63L;
     const long double half_n = static_cast<long double>(s_.block) / 2;
     // The line: the value at the centre truncated to 63 bits (2^-63), its slope likewise and
     // with the slope's remainder, times the distance from the centre.
