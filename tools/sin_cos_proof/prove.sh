@@ -11,7 +11,7 @@ table=$here/near_midpoints.txt
 bin=$build/$here
 
 if [ "$search" = yes ]; then
-  echo "== the search against MPFR at every argument of sample chunks"
+  echo "== the search against MPFR at every argument of windows of its chunks"
   "$bin/sin_cos_search" --validate --threads "$threads"
   echo "== the exhaustive search, $threads threads"
   start=$(date +%s)

@@ -28,6 +28,11 @@
 // printed and must stay below the bound used (the search fails otherwise). `--validate` compares
 // the search with MPFR at every argument of windows at the ends of chunks, with a wide delta.
 //
+// Run time: about 30 seconds with 10 threads on a shared 15-core machine, for the 1.4 * 10^14
+// arguments (2^39 in each of 126 binades, both functions, and 1/4) in 2.3 * 10^8 blocks; other
+// chunk and block sizes (2^21, 2^-22) give the same table in 3 minutes. The nearest result is
+// sin(pi g) for g = 0x8b26f118a2 2^-71, 2^-49.38 of a unit from a midpoint.
+//
 // Usage: search [--threads N] [--log2-delta D] [--validate] > table
 #include <mpfr.h>
 
@@ -192,6 +197,7 @@ struct Totals {
   std::mutex mutex;
   double worst_measured_over_bound = 0;  // chunk-end check: measured / bound
   long double worst_threshold = 0;       // the largest T used, beyond delta
+  long double worst_point_error = 0;     // the largest error of the chunks' polynomials
   bool failed = false;
   std::vector<Case> cases;
 };
@@ -241,6 +247,7 @@ class ChunkSearch {
     {
       std::lock_guard lock(totals_.mutex);
       totals_.worst_threshold = std::max(totals_.worst_threshold, line_error);
+      totals_.worst_point_error = std::max(totals_.worst_point_error, point_error_);
     }
     const auto half_width = static_cast<std::uint64_t>(std::ldexp(threshold, 63)) + 1;
     std::uint64_t blocks = 0, hits = 0;
@@ -547,10 +554,10 @@ int main(int argc, char** argv) {
   std::fprintf(stderr,
                "searched %" PRIu64 " arguments (expected %" PRIu64 "), %" PRIu64 " blocks, %" PRIu64
                " near the line's band, %" PRIu64
-               " evaluated exactly; largest error allowance beyond delta %.3Le; chunk ends: "
-               "measured error at most %.3f of the bound\n",
+               " evaluated exactly; largest error allowance beyond delta %.3Le, of the polynomials "
+               "%.3Le; chunk ends: measured error at most %.3f of the bound\n",
                totals.points.load(), expected, totals.blocks.load(), totals.hits.load(),
-               totals.exact_evaluations.load(), totals.worst_threshold,
+               totals.exact_evaluations.load(), totals.worst_threshold, totals.worst_point_error,
                totals.worst_measured_over_bound);
   std::printf(
       "# function m q log2|d| d: g = m 2^-q, d = distance of the exact result from the\n"
