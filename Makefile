@@ -23,7 +23,8 @@ CONFIGURE := tools/configure.sh
 STEP := tools/check-step.sh
 
 .PHONY: all run check deps build-tools install uninstall package test-release test-asan \
-	test-fuzz build-check build-asan build-fuzz format-check format bench fuzz clean
+	test-fuzz build-check build-asan build-fuzz format-check format bench fuzz prove-sin-cos \
+	clean
 
 all: build-tools
 	@$(CONFIGURE) release
@@ -110,6 +111,17 @@ bench:
 	@$(CONFIGURE) bench
 	cmake --build --preset bench -j $(JOBS)
 	bench/run.sh
+
+# Sine and cosine correctly rounded for every real, reproduced (tools/sin_cos_proof): the
+# exhaustive search against its checked-in table, the table's cases against the kernels and MPFR,
+# and the Gappa proofs of the kernels' error bounds. SIN_COS_SEARCH=no checks the table only.
+SIN_COS_SEARCH ?= yes
+PROVE_THREADS ?= 10
+prove-sin-cos:
+	@tools/install-deps.sh prove
+	@$(CONFIGURE) prove
+	cmake --build --preset prove -j $(JOBS)
+	tools/sin_cos_proof/prove.sh build/prove $(SIN_COS_SEARCH) $(PROVE_THREADS)
 
 clean:
 	rm -rf build
