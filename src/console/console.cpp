@@ -156,7 +156,7 @@ bool follow_terminal() {
   if (resized) screen.resize(size, continued ? std::nullopt : at);
   if (continued && (!at || screen.clamped(*at) != screen.cursor())) {
     const CursorPosition now = at.value_or(screen.cursor());
-    send(outgoing([now, &screen](TerminalBytes& out) { screen.redraw_row(now, out); }));
+    send(outgoing([now](TerminalBytes& out) { g_console.screen.redraw_row(now, out); }));
   }
   return true;
 }

@@ -1,5 +1,6 @@
 #include "runtime/interrupts.h"
 
+#include "error_locations.h"
 #include "interrupts.h"
 #include "platform/signals.h"
 #include "termination.h"
@@ -18,7 +19,7 @@ void on_arithmetic_fault(Signal signal, Origin origin) {
     platform::end_by_signal(signal);
     return;
   }
-  end_from_signal_context(Error::kDivisionByZero, kDivideFaultLocation);
+  end_from_signal_context(Error::kDivisionByZero, error_locations::kDivideFault);
 }
 
 // A write to a reader that has gone fails with EPIPE, and one beyond the file-size limit with

@@ -6,9 +6,6 @@
 
 namespace kestrum::runtime::detail {
 
-/// Where the processor's divide fault is reported.
-inline constexpr Location kDivideFaultLocation{0xEDAD, 0x01C4};
-
 /// Closes the standard channels, standard input first: what closing the output saw.
 Closing close_channels();
 
