@@ -1,7 +1,7 @@
 // Signal dispositions: taken over one by one as the modules ask, each recorded as it is
 // replaced, so that a signal ignored at start stays ignored and one that ends the process
-// meets its own disposition again. Nothing is put back at the end: dispositions and the blocked
-// set end with the process.
+// meets its own disposition again; the stop signals are held for the waits instead. Nothing is put
+// back at the end: dispositions and the blocked set end with the process.
 #include "platform/signals.h"
 
 #include <errno.h>
@@ -92,7 +92,8 @@ void set_mask(int how, int a, int b = 0) {
   sigprocmask(how, &set, nullptr);
 }
 
-// The C library's raise() blocks every signal around its call.
+// To this thread, without the C library's raise(), which blocks every signal around its call:
+// a continue that came meanwhile would stay pending, for the stop sent to discard it.
 void send_to_self(int number) {
   syscall(SYS_tgkill, getpid(), syscall(SYS_gettid), number);
 }

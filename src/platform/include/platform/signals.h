@@ -31,11 +31,12 @@ constexpr SignalSet bit(Signal s) {
 enum class Reaction : std::uint8_t {
   kNote,    // noted among the arrived signals; a wait in progress ends
   kEndRun,  // noted, and request_end(): no wait waits any more
-  // The process stops as by default, the terminal in its found settings meanwhile, unless a
-  // continue comes before the stop has happened. Noted as kContinue where it did not stop.
+  // Held, not caught: taken at the next wait, where the terminal's found settings go back and
+  // the process then stops as by default; a continue that comes first discards it, as the
+  // system discards any pending stop. kContinue is noted after it.
   kStop,
-  // Noted; a stop in progress does not happen. The run's settings come back through
-  // resume_raw_mode(), outside signal context, only in the terminal's foreground.
+  // Noted only: the run's settings come back through resume_raw_mode(), outside signal
+  // context, once the run is in the terminal's foreground.
   kResume,
 };
 
