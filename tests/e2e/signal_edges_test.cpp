@@ -26,7 +26,9 @@ TEST(LibraryRealTimeSignals, EndTheRunWithTheSettingsBack) {
     wait_for_run_mode(session);
     session.send_signal(signal_number);
     const ExitResult result = session.wait_for_exit();
-    ASSERT_TRUE(result.ended);
+    ASSERT_TRUE(result.ended) << (session.stopped() ? "stopped" : "running") << ", "
+                              << (session.settled({signal_number}) ? "taken" : "pending") << ":\n"
+                              << session.screen_text();
     EXPECT_EQ(result.signal, signal_number);
     expect_settings_restored(session);
   }
