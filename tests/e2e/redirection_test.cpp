@@ -257,6 +257,22 @@ TEST_P(OutputNotATerminal, ReceivesThePlainTranscript) {
 INSTANTIATE_TEST_SUITE_P(Table, OutputNotATerminal, ::testing::ValuesIn(kTranscriptCases),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// A transcript that cannot be written ends the run as a failed write of the dialogue does, and
+// the failure is named.
+TEST(OutputNotATerminal, AFailedWriteEndsTheRunNamingIt) {
+  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  PtySession session(kProgram, {}, {.stdout_fd = full});
+  close(full);
+  const ExitResult result = session.wait_for_exit();
+  ASSERT_TRUE(result.ended) << session.screen_text();
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(session.standard_error(),
+            "kestrum: cannot write to standard output: No space left on device\n");
+  expect_settings_restored(session);
+}
+
 // --- The end of the last row --------------------------------------------------------------
 
 // An interrupt request while an answer is typed: the row is ended, and nothing else written.

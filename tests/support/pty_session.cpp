@@ -210,7 +210,7 @@ PtySession::PtySession(const std::string& program, const std::vector<std::string
   if (tcgetattr(slave_, &settings_before_) != 0) fail("tcgetattr");
 
   if (options.stdout_to_file) stdout_file_ = std::make_unique<CapturedOutput>("kestrum-stdout");
-  const int out_fd = stdout_file_ ? stdout_file_->fd() : -1;
+  const int out_fd = stdout_file_ ? stdout_file_->fd() : options.stdout_fd;
 
   std::vector<std::string> argv{program};
   argv.insert(argv.end(), args.begin(), args.end());
