@@ -1,8 +1,13 @@
 #include "stream_terminal.h"
 
 #include "console/core/key_decoder.h"
+#include "runtime/channels.h"
 
 namespace kestrum::console {
+
+ScreenControls plain_stream_controls() {
+  return runtime::plain_line_ends() ? kPlainFileControls : kPlainTerminalControls;
+}
 
 void StreamTerminal::open() {
   input_.open(platform::Stream::kStandardInput);

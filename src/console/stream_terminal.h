@@ -1,5 +1,6 @@
 // The console with no terminal at all: keys come from standard input and the screen goes to
-// standard output as a plain stream of characters, with no cursor or clearing sequences.
+// standard output as a plain stream of characters, with no cursor or clearing sequences, and
+// with lines ended by a line feed alone unless standard output is a terminal.
 #pragma once
 
 #include "console/core/stream_filter.h"
@@ -8,12 +9,15 @@
 
 namespace kestrum::console {
 
+/// The controls of a plain stream on standard output: a carriage return only on a terminal.
+ScreenControls plain_stream_controls();
+
 class StreamTerminal final : public Terminal {
  public:
   void open();
 
   ScreenSize size() override { return kDefaultSize; }
-  ScreenControls controls() const override { return {}; }
+  ScreenControls controls() const override { return plain_stream_controls(); }
   unsigned char erase_key() const override;
   /// A write that fails is named in one line on standard error.
   platform::WriteResult write(std::string_view bytes) override;

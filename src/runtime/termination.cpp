@@ -30,8 +30,9 @@ std::uint8_t status_of(Closing closing, std::uint8_t requested) {
 // handling is still in force: an output that takes nothing is given up once an end is asked for.
 // A reader that has gone leaves the status the error's.
 platform::WriteOutcome write_error_line(std::uint16_t code, Location where) {
+  const std::string_view line_end = plain_line_ends() ? kPlainLineEnd : kLineEnd;
   return platform::write_fully(platform::Stream::kStandardOutput,
-                               format_error_line(code, where).view())
+                               format_error_line(code, where, line_end).view())
       .outcome;
 }
 

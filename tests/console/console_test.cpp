@@ -108,7 +108,8 @@ TEST(Console, NoTerminalModeSendsNoCursorOrClearingSequences) {
   runtime::write_text("abcdef");
   runtime::write_line_end();
   EXPECT_EQ(read_line(), "12\r\n");
-  EXPECT_EQ(t.output(), "abcdef\r\n12\r\n");
+  // To a file a line ends with the line feed alone; the line read keeps its carriage return.
+  EXPECT_EQ(t.output(), "abcdef\n12\n");
 }
 
 TEST(Console, PendingResultMakesReadsAndWritesDoNothing) {
@@ -146,6 +147,7 @@ void read_forever() {
 }
 
 const std::string kBreakEcho = std::string(MirroredTerminal::kDiscardMark) + "^C\r\n";
+const std::string kPlainBreakEcho = std::string(MirroredTerminal::kDiscardMark) + "^C\n";
 
 const EndCase kEndCases[] = {
     {"break during the wait for an answer",
@@ -190,6 +192,7 @@ const EndCase kEndCases[] = {
        runtime::raise_error(runtime::Error::kDivisionByZero, kSomewhere);
      },
      255, "rest of the buffer" + kBreakEcho},
+    // The error line goes to the child's standard output, a pipe: a line feed ends it.
     {"run-time error with no break shows its line after the buffer",
      [] {
        MirroredTerminal t;
@@ -197,7 +200,7 @@ const EndCase kEndCases[] = {
        runtime::write_text("Adding...");
        runtime::raise_error(runtime::Error::kDivisionByZero, kSomewhere);
      },
-     200, "Adding...Runtime error 200 at 1234:0ABC.\r\n"},
+     200, "Adding...Runtime error 200 at 1234:0ABC.\n"},
     {"Ctrl-C as a byte is the break key with no terminal",
      [] {
        MirroredTerminal t({25, 80}, TerminalKind::kStream);
@@ -207,7 +210,7 @@ const EndCase kEndCases[] = {
        console::start(t);
        read_forever();
      },
-     255, "12" + kBreakEcho},
+     255, "12" + kPlainBreakEcho},
     {"end of key input on a terminal is no answer",
      [] {
        MirroredTerminal t;
@@ -226,7 +229,7 @@ const EndCase kEndCases[] = {
        runtime::end_write_statement();
        read_forever();
      },
-     255, "12\r\n[12\r\n]"},
+     255, "12\n[12\n]"},
     {"interrupt request acted on at a flush, with no ^C",
      [] {
        MirroredTerminal t;
