@@ -18,7 +18,7 @@ unsigned char StreamTerminal::erase_key() const {
   return kDefaultEraseKey;
 }
 
-platform::WriteResult StreamTerminal::write(std::string_view bytes) {
+platform::WriteResult write_standard_output(std::string_view bytes) {
   const platform::WriteResult result =
       platform::write_fully(platform::Stream::kStandardOutput, bytes);
   if (result.outcome == platform::WriteOutcome::kFailed)

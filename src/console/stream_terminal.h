@@ -12,6 +12,9 @@ namespace kestrum::console {
 /// The controls of a plain stream on standard output: a carriage return only on a terminal.
 ScreenControls plain_stream_controls();
 
+/// Writes to standard output; a write that fails is named in one line on standard error.
+platform::WriteResult write_standard_output(std::string_view bytes);
+
 class StreamTerminal final : public Terminal {
  public:
   void open();
@@ -19,8 +22,9 @@ class StreamTerminal final : public Terminal {
   ScreenSize size() override { return kDefaultSize; }
   ScreenControls controls() const override { return plain_stream_controls(); }
   unsigned char erase_key() const override;
-  /// A write that fails is named in one line on standard error.
-  platform::WriteResult write(std::string_view bytes) override;
+  platform::WriteResult write(std::string_view bytes) override {
+    return write_standard_output(bytes);
+  }
   /// A stream has no typing pauses: the wait is never timed, and the bytes alone tell a
   /// sequence apart.
   ReadResult read(int timeout_ms) override;
