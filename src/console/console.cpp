@@ -69,6 +69,8 @@ struct Console {
   bool output_failed = false;
   // A line is being typed: begun and not yet completed by Enter.
   bool typing = false;
+  // The input ended under a line still to be read.
+  bool input_ended = false;
   TtyTerminal tty_terminal;
   StreamTerminal stream_terminal;
   Transcript transcript;
@@ -140,6 +142,14 @@ void show_break() {
   deliver(translated(kBreakMessage));
   record_typed();
   record(kBreakMessage);
+}
+
+// The last row ended where it is not complete (an end that comes at a prompt), on the screen and
+// in the transcript, unless the output can no longer be delivered.
+void end_rows() {
+  if (g_console.screen.column() != 0) deliver(translated(runtime::kLineEnd));
+  record_typed();
+  if (g_console.transcript.row_open()) record(runtime::kLineEnd);
 }
 
 // After a resize or a continue: the terminal's new size, where it has put the cursor (it may
@@ -214,7 +224,10 @@ void read_line() {
     test_point();
     g_console.decoder.feed(input);
     while (const std::optional<Key> key = g_console.decoder.next()) {
-      if (*key == Key::kEnd) runtime::halt(runtime::kExitInputEnded);
+      if (*key == Key::kEnd) {
+        g_console.input_ended = true;
+        runtime::halt(runtime::kExitInputEnded);
+      }
       g_console.echo.clear();
       const bool complete = g_console.editor.apply(*key, g_console.echo);
       const platform::WriteOutcome shown = deliver(translated(g_console.echo.codes()));
@@ -247,7 +260,8 @@ void write_output(std::string_view text) {
 }
 
 // The end of the run: what is left goes out, and what had come and not yet been acted on is
-// reported, the break key with its message. Nothing here halts.
+// reported, the break key with its message; otherwise the last row is ended, and input that
+// ended early is named. Nothing here halts.
 runtime::Closing close_output() {
   const std::string_view codes{reinterpret_cast<const char*>(g_console.output),
                                g_console.output_count};
@@ -260,6 +274,8 @@ runtime::Closing close_output() {
     show_break();
     return runtime::Closing::kBreakKey;
   }
+  end_rows();
+  if (g_console.input_ended) g_console.terminal->report_early_end();
   if (pending.interrupt) return runtime::Closing::kInterrupted;
   if (g_console.output_failed) return runtime::Closing::kOutputFailed;
   return runtime::Closing::kClean;
@@ -276,7 +292,7 @@ void bind(Terminal& t) {
   g_console.terminal = &t;
   g_console.pending = {};
   g_console.output_lost = g_console.output_failed = false;
-  g_console.typing = false;
+  g_console.typing = g_console.input_ended = false;
   if (!t.controls().locate.empty()) platform::catch_signal(kResizeSignal, Reaction::kNote);
   g_console.screen.reset(t.size(), t.controls());
   g_console.decoder.reset(t.erase_key());

@@ -4,6 +4,12 @@
 #include "runtime/channels.h"
 
 namespace kestrum::console {
+namespace {
+
+constexpr std::string_view kEarlyEndLine =
+    "kestrum: standard input ended before the dialogue was complete\n";
+
+}  // namespace
 
 ScreenControls plain_stream_controls() {
   return runtime::plain_line_ends() ? kPlainFileControls : kPlainTerminalControls;
@@ -36,6 +42,11 @@ ReadResult StreamTerminal::read(int) {
 void StreamTerminal::discard_input() {
   input_.discard();
   filter_.discard();
+}
+
+void StreamTerminal::report_early_end() {
+  [[maybe_unused]] const platform::WriteResult ignored =
+      platform::write_fully(platform::Stream::kStandardError, kEarlyEndLine);
 }
 
 }  // namespace kestrum::console

@@ -9,6 +9,11 @@
 
 namespace kestrum::console {
 
+/// A plain stream has no width: its model is as wide as a row can be, wider than any row the
+/// dialogue writes (a prompt and 126 typed characters), so that the model's column tells
+/// whether the last row written is complete.
+inline constexpr ScreenSize kPlainStreamSize{kDefaultSize.rows, kMaxDimension};
+
 /// The controls of a plain stream on standard output: a carriage return only on a terminal.
 ScreenControls plain_stream_controls();
 
@@ -19,7 +24,7 @@ class StreamTerminal final : public Terminal {
  public:
   void open();
 
-  ScreenSize size() override { return kDefaultSize; }
+  ScreenSize size() override { return kPlainStreamSize; }
   ScreenControls controls() const override { return plain_stream_controls(); }
   unsigned char erase_key() const override;
   platform::WriteResult write(std::string_view bytes) override {
@@ -32,6 +37,8 @@ class StreamTerminal final : public Terminal {
   std::optional<CursorPosition> await_cursor_report(int) override { return std::nullopt; }
   /// Input from a pipe or a file cannot be flushed; only what was read ahead is dropped.
   void discard_input() override;
+  /// Names the end on standard error: a script's answers ran out.
+  void report_early_end() override;
 
  private:
   StreamInput input_;

@@ -7,7 +7,7 @@ namespace kestrum::console {
 void Transcript::open() {
   active_ = true;
   lost_ = false;
-  screen_.reset(kDefaultSize, plain_stream_controls());
+  screen_.reset(kPlainStreamSize, plain_stream_controls());
 }
 
 platform::WriteOutcome Transcript::put(std::string_view codes) {

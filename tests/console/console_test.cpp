@@ -193,14 +193,14 @@ const EndCase kEndCases[] = {
      },
      255, "rest of the buffer" + kBreakEcho},
     // The error line goes to the child's standard output, a pipe: a line feed ends it.
-    {"run-time error with no break shows its line after the buffer",
+    {"run-time error with no break ends the row, then shows its line",
      [] {
        MirroredTerminal t;
        console::start(t);
        runtime::write_text("Adding...");
        runtime::raise_error(runtime::Error::kDivisionByZero, kSomewhere);
      },
-     200, "Adding...Runtime error 200 at 1234:0ABC.\n"},
+     200, "Adding...\r\nRuntime error 200 at 1234:0ABC.\n"},
     {"Ctrl-C as a byte is the break key with no terminal",
      [] {
        MirroredTerminal t({25, 80}, TerminalKind::kStream);
@@ -211,14 +211,14 @@ const EndCase kEndCases[] = {
        read_forever();
      },
      255, "12" + kPlainBreakEcho},
-    {"end of key input on a terminal is no answer",
+    {"end of key input on a terminal is no answer, and ends the row",
      [] {
        MirroredTerminal t;
        t.type("12");
        console::start(t);
        read_forever();
      },
-     255, "12"},
+     255, "12\r\n"},
     {"end of input with no terminal ends the last line first",
      [] {
        MirroredTerminal t({25, 80}, TerminalKind::kStream);
@@ -229,8 +229,8 @@ const EndCase kEndCases[] = {
        runtime::end_write_statement();
        read_forever();
      },
-     255, "12\n[12\n]"},
-    {"interrupt request acted on at a flush, with no ^C",
+     255, "12\n[12\n]\n"},
+    {"interrupt request acted on at a flush, with no ^C, ends the row",
      [] {
        MirroredTerminal t;
        runtime::start();
@@ -241,7 +241,7 @@ const EndCase kEndCases[] = {
        runtime::write_text("not shown");
        runtime::end_write_statement();
      },
-     255, "shown"},
+     255, "shown\r\n"},
 };
 
 TEST(ConsoleEnd, EachEndLeavesItsScreenAndStatus) {
