@@ -1,8 +1,9 @@
 // The terminal's settings: recorded when the run first has the terminal, replaced by the run's
 // raw mode, given back while the process is stopped, and put back on every end. The terminal is
-// the controlling one, or else the terminal that standard input is. The settings are touched,
-// and the terminal written, only while the run's process group is the terminal's foreground one:
-// from the background the run waits, stopped, to be brought back.
+// the controlling one, or else the terminal that standard input is; there is none when standard
+// input is not a terminal, since the keys then come from it. The settings are touched, and the
+// terminal written, only while the run's process group is the terminal's foreground one: from
+// the background the run waits, stopped, to be brought back.
 #include "platform/terminal_device.h"
 
 #include <fcntl.h>
@@ -42,6 +43,7 @@ struct Device {
   volatile sig_atomic_t run_settings_active = 0;   // raw mode is the run's, until its end
   volatile sig_atomic_t run_settings_applied = 0;  // and in force now
   volatile sig_atomic_t raw_waiting = 0;  // bytes typed under the run's settings, at a stop
+  bool output_is_terminal = false;        // standard output, at start
 };
 
 Device g_device;
@@ -90,7 +92,6 @@ TypedAhead take_terminal() {
 // The terminal that standard input is, opened anew where /proc can name it; else descriptor 0
 // itself, shared with the parent, which stays blocking.
 int open_standard_input_terminal() {
-  if (!isatty(STDIN_FILENO)) return -1;
   const int own = open(kStandardInputPath, kOpenFlags);
   if (own >= 0) return own;
   return fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
@@ -101,6 +102,9 @@ int open_standard_input_terminal() {
 namespace detail {
 
 void open_terminal() {
+  g_device.output_is_terminal = isatty(STDOUT_FILENO) == 1;
+  // Answers from a file or a pipe: a controlling terminal is left as it is, never opened.
+  if (isatty(STDIN_FILENO) != 1) return;
   int terminal = open(kTerminalPath, kOpenFlags);
   TerminalKind kind = TerminalKind::kControlling;
   if (terminal < 0) {
@@ -158,6 +162,10 @@ bool wait_for_foreground() {
 
 TerminalKind terminal_kind() {
   return g_device.kind;
+}
+
+bool standard_output_is_terminal() {
+  return g_device.output_is_terminal;
 }
 
 TerminalSize terminal_size() {

@@ -35,6 +35,9 @@ class Terminal {
   virtual void discard_input() = 0;
   /// After a continue: the terminal taken back for the run, as it was before the stop.
   virtual void resume() {}
+  /// The input ended before the dialogue was complete, and the last row has been ended. A
+  /// terminal that hung up needs no word; a stream of answers that ran out does.
+  virtual void report_early_end() {}
 
  protected:
   ~Terminal() = default;
