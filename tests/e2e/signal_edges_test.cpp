@@ -27,7 +27,8 @@ TEST(LibraryRealTimeSignals, EndTheRunWithTheSettingsBack) {
     session.send_signal(signal_number);
     const ExitResult result = session.wait_for_exit();
     ASSERT_TRUE(result.ended) << (session.stopped() ? "stopped" : "running") << ", "
-                              << (session.settled({signal_number}) ? "taken" : "pending") << ":\n"
+                              << (session.settled({signal_number}) ? "taken" : "pending") << ", "
+                              << (session.settings_changed() ? "raw" : "settings back") << ":\n"
                               << session.screen_text();
     EXPECT_EQ(result.signal, signal_number);
     expect_settings_restored(session);
