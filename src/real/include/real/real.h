@@ -5,9 +5,10 @@
 // the argument reduced against kPi (below). Guards raise run-time errors at the call.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <source_location>
+
+#include "real/bit_cast.h"
 
 namespace kestrum::real {
 
@@ -54,7 +55,7 @@ class Real {
   // Exact: every 32-bit whole number has at most 32 significant bits, so the double of the same
   // value is its encoding. Inline, so that constant reals need no start-up code.
   friend constexpr Real from_whole(std::int32_t value) {
-    return Real(std::bit_cast<std::uint64_t>(static_cast<double>(value)));
+    return Real(real::bit_cast<std::uint64_t>(static_cast<double>(value)));
   }
 
  private:
