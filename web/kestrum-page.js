@@ -128,8 +128,8 @@ function errorLine(text) {
 function showEnd(status_, standardOutput) {
   const line = errorLine(standardOutput);
   status.textContent = `The run has ended with exit status ${status_}.` + (line ? `\n${line}` : '');
+  // The keyboard stays with the terminal, where keys now change nothing.
   ending.hidden = false;
-  again.focus();
 }
 
 async function run() {
