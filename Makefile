@@ -12,7 +12,7 @@ export CMAKE_GENERATOR
 RELEASE := build/release
 
 .PHONY: all run check deps build-tools install uninstall package test-release test-asan \
-	test-fuzz format-check format bench fuzz clean
+	test-fuzz format-check format bench fuzz clean web serve-web
 
 all: build-tools
 	cmake --preset release >/dev/null
@@ -41,6 +41,7 @@ package: all
 check:
 	$(MAKE) deps
 	$(MAKE) format-check
+	$(MAKE) web
 	$(MAKE) test-release
 	$(MAKE) test-asan
 	$(MAKE) test-fuzz
@@ -76,6 +77,18 @@ bench:
 	cmake --preset bench >/dev/null
 	cmake --build --preset bench -j $(JOBS)
 	bench/run.sh
+
+# The program in a web page, build/web/: any static server can host the folder. The check build's
+# web tests run against it.
+WEB_PORT ?= 8000
+web:
+	@tools/install-deps.sh web
+	cmake --preset web >/dev/null
+	cmake --build --preset web -j $(JOBS)
+
+serve-web: web
+	@echo "Kestrum in a browser: http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C here stops the server)"
+	python3 -m http.server --bind 127.0.0.1 --directory build/web $(WEB_PORT)
 
 clean:
 	rm -rf build
