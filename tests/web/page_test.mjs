@@ -131,7 +131,7 @@ async function open({ columns = 80 } = {}) {
     kestrum.terminal.onData((data) => globalThis.typedData.push(data));
   });
   const session = { page, problems };
-  await waitForRow(session, table.firstPromptRow, trimmed(table.prompts[0]));
+  await waitForPrompt(session, 0);
   return session;
 }
 
@@ -144,13 +144,14 @@ function trimmed(text) {
   return text.replace(/ +$/, '');
 }
 
-/// The rows on the screen, without trailing blanks, and the cursor.
+/// The rows on the screen and the cursor. A trailing blank is not told apart from an empty cell,
+/// as in the pseudo-terminal tests.
 function screen({ page }) {
   return page.evaluate(() => {
     const buffer = kestrum.terminal.buffer.active;
     const rows = [];
     for (let i = 0; i < kestrum.terminal.rows; ++i) {
-      rows.push(buffer.getLine(buffer.baseY + i).translateToString(true));
+      rows.push(buffer.getLine(buffer.baseY + i).translateToString(true).replace(/ +$/, ''));
     }
     return { rows, cursor: [buffer.cursorY, buffer.cursorX], columns: kestrum.terminal.cols };
   });
@@ -215,10 +216,14 @@ async function press(page, keys) {
   for (const key of keys.slice(0, -1).reverse()) await page.keyboard.up(key);
 }
 
+function waitForPrompt(session, index) {
+  return waitFor(session, (s) => s.rows.some((row) => row.startsWith(trimmed(table.prompts[index]))),
+    `prompt ${index}`);
+}
+
 /// Waits for prompt `index` and types `line` and Enter.
 async function answer(session, index, line) {
-  await waitFor(session, (s) => s.rows.some((row) => row.startsWith(trimmed(table.prompts[index]))),
-    `prompt ${index}`);
+  await waitForPrompt(session, index);
   await type(session, line + '\r');
 }
 
@@ -344,8 +349,14 @@ describe('resize during a prompt', () => {
       await waitFor(session, (s) => s.columns === c.toColumns, `${c.toColumns} columns`);
       for (const step of c.steps) {
         await type(session, step.keys);
-        await waitFor(session, (s) => step.rows.every((row, i) => s.rows[promptRow + i] === row) &&
-          s.cursor[0] === step.cursor[0] && s.cursor[1] === step.cursor[1],
+        // The emulator re-wraps the rows above the prompt too: the rows and the cursor are
+        // compared from where the prompt is now.
+        const fits = (s) => {
+          const at = s.rows.findIndex((row) => row.startsWith(trimmed(table.prompts[0]).slice(0, 10)));
+          return at >= 0 && step.rows.every((row, i) => s.rows[at + i] === row) &&
+            s.cursor[0] - at === step.cursor[0] - promptRow && s.cursor[1] === step.cursor[1];
+        };
+        await waitFor(session, fits,
           `after ${JSON.stringify(step.keys)}: ${JSON.stringify(step.rows)} at ${step.cursor}`);
       }
       await close(session);
