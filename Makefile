@@ -72,7 +72,7 @@ format-check:
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
-bench:
+bench: web
 	@tools/install-deps.sh bench
 	cmake --preset bench >/dev/null
 	cmake --build --preset bench -j $(JOBS)

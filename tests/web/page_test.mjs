@@ -6,88 +6,36 @@
 // Environment: KESTRUM_PAGE_DIR (build/web), KESTRUM_NPM_DIR (the folder whose node_modules has
 // puppeteer-core), KESTRUM_DIALOGUE_TABLE (the JSON), CHROMIUM (else chromium on PATH).
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
-import { createRequire } from 'node:module';
-import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
+import { launch, serve } from './browser.mjs';
+
 const pageDir = process.env.KESTRUM_PAGE_DIR;
 const table = JSON.parse(fs.readFileSync(process.env.KESTRUM_DIALOGUE_TABLE, 'utf8'));
-const puppeteer = createRequire(path.join(process.env.KESTRUM_NPM_DIR, 'package.json'))(
-  'puppeteer-core');
 
 /// How long a screen may take to show what a step expects.
 const kScreenTimeoutMs = 3000;
 const kRows = 25;
 const kErrorLine = /^Runtime error (\d{3}) at [0-9A-F]{4}:[0-9A-F]{4}\.$/;
 
-// --- The server and the browser ----------------------------------------------------------------
-
-const kTypes = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript',
-  '.mjs': 'text/javascript',
-  '.css': 'text/css',
-  '.wasm': 'application/wasm',
-  '.svg': 'image/svg+xml',
-};
-
-/// A static server of the page's folder, as any static host would serve it.
-function serve(folder) {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
-    const file = path.join(folder, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(folder + path.sep)) {
-      response.writeHead(403).end();
-      return;
-    }
-    fs.readFile(file, (error, data) => {
-      if (error) {
-        response.writeHead(404).end();
-        return;
-      }
-      response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] ?? 'application/octet-stream' });
-      response.end(data);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-}
-
 let server;
 let origin;
+let chromium;
 let browser;
-let profile;
 
 before(async () => {
   assert.ok(fs.existsSync(path.join(pageDir, 'kestrum.wasm')), `no page in ${pageDir}: run make web`);
-  server = await serve(path.resolve(pageDir));
+  server = await serve(pageDir);
   origin = `http://127.0.0.1:${server.address().port}`;
-  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kestrum-chromium-'));
-  browser = await puppeteer.launch({
-    executablePath: chromiumPath(),
-    headless: true,
-    userDataDir: profile,
-    args: [
-      '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      // Chromium's sandbox refuses to run as root; users are not.
-      ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
-    ],
-  });
+  chromium = await launch(process.env.KESTRUM_NPM_DIR);
+  browser = chromium.browser;
 });
 
 after(async () => {
-  await browser?.close();
+  await chromium?.close();
   server?.close();
-  if (profile) fs.rmSync(profile, { recursive: true, force: true });
 });
 
 // --- A page and its screen -----------------------------------------------------------------------
