@@ -241,6 +241,18 @@ describe('dialogue', () => {
     await close(session);
   });
 
+  test('code page 437 letters are echoed as the glyphs typed', async () => {
+    const session = await open();
+    await answer(session, 0, '3');
+    await waitForRow(session, 3, trimmed(table.prompts[1]));
+    await type(session, 'é½Ä');
+    await waitForRow(session, 3, table.prompts[1] + 'é½Ä');
+    await type(session, '\r');
+    const shown = await waitFor(session, (s) => s.rows[4] !== '', 'the error line');
+    assert.equal(kErrorLine.exec(shown.rows[4])?.[1], '106');
+    await close(session);
+  });
+
   test('keys typed after the end change nothing', async () => {
     const session = await open();
     for (const [i, a] of ['3', '0', '4', '90'].entries()) await answer(session, i, a);
