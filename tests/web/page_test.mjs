@@ -241,6 +241,16 @@ describe('dialogue', () => {
     await close(session);
   });
 
+  test('Ctrl-C comes ahead of the keys not yet read', async () => {
+    const session = await open();
+    // All at once, as a paste: the program has read none of them when the break comes.
+    await session.page.evaluate(() => kestrum.terminal.input('45\x03'));
+    const shown = await waitForRow(session, 2, table.prompts[0] + table.breakMessage);
+    assert.equal(await ending(session), endText(255));
+    assert.deepEqual(shown.cursor, [3, 0]);
+    await close(session);
+  });
+
   test('code page 437 letters are echoed as the glyphs typed', async () => {
     const session = await open();
     await answer(session, 0, '3');
