@@ -5,6 +5,7 @@
 // the argument reduced against kPi (below). Guards raise run-time errors at the call.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <source_location>
 
