@@ -59,7 +59,7 @@ class PageSide {
   }
 
   write(channel, bytes) {
-    if (this.ended) return;
+    if (this.ended || this !== page) return;
     if (channel === kStandardOutput) this.standardOutput += decoder.decode(bytes);
     terminal.write(bytes);
   }
@@ -137,7 +137,13 @@ async function run() {
   terminal.reset();
   page = new PageSide(showEnd);
   terminal.focus();
-  await createKestrum({ kestrumPage: page });
+  try {
+    await createKestrum({ kestrumPage: page });
+  } catch (error) {
+    status.textContent = `The program could not be started: ${error}`;
+    ending.hidden = false;
+    throw error;
+  }
 }
 
 // Columns and rows that fit the window, at most 80 by 25.
