@@ -12,7 +12,7 @@ export CMAKE_GENERATOR
 RELEASE := build/release
 
 .PHONY: all run check deps build-tools install uninstall package test-release test-asan \
-	test-fuzz format-check format bench fuzz clean web serve-web
+	test-fuzz format-check format bench fuzz prove-sin-cos clean web serve-web
 
 all: build-tools
 	cmake --preset release >/dev/null
@@ -89,6 +89,17 @@ web:
 serve-web: web
 	@echo "Kestrum in a browser: http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C here stops the server)"
 	python3 -m http.server --bind 127.0.0.1 --directory build/web $(WEB_PORT)
+
+# Sine and cosine correctly rounded for every real, reproduced (tools/sin_cos_proof): the
+# exhaustive search against its checked-in table, the table's cases against the kernels and MPFR,
+# and the Gappa proofs of the kernels' error bounds. SIN_COS_SEARCH=no checks the table only.
+SIN_COS_SEARCH ?= yes
+PROVE_THREADS ?= 10
+prove-sin-cos:
+	@tools/install-deps.sh prove
+	cmake --preset prove >/dev/null
+	cmake --build --preset prove -j $(JOBS)
+	tools/sin_cos_proof/prove.sh build/prove $(SIN_COS_SEARCH) $(PROVE_THREADS)
 
 clean:
 	rm -rf build

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Installs what a step needs. `build`: the build tools of `make` and `make run`, judged by the
-# commands on PATH, so that any machine with them builds. `test`, `bench`, `package`, `web`: the
-# Debian packages of `make check`, `make bench`, `make package` and `make web`. As root with apt-get it
-# installs what is missing and says what, with apt's progress; otherwise it names what to
-# install in one line and fails.
+# commands on PATH, so that any machine with them builds. `test`, `bench`, `package`, `prove`,
+# `web`: the Debian packages of `make check`, `make bench`, `make package`, `make prove-sin-cos`
+# and `make web`. As root with apt-get it installs what is missing and says what, with apt's
+# progress; otherwise it names what to install in one line and fails.
 set -euo pipefail
 
 test_packages=(cmake ninja-build g++ clang-16 libclang-rt-16-dev clang-format googletest libgtest-dev
   libmpfr-dev libvterm-dev strace valgrind dpkg-dev file)
 bench_packages=(cmake ninja-build g++ libbenchmark-dev libmpfr-dev hyperfine time strace)
 package_packages=(dpkg-dev file)
+prove_packages=(cmake ninja-build g++ libmpfr-dev gappa)
 # The web page and its tests: Debian's emscripten, node and npm for the page's packages, and the
 # browser the tests drive (npm downloads none).
 web_packages=(cmake ninja-build emscripten nodejs chromium python3)
@@ -52,13 +53,14 @@ case "${1:-test}" in
   test) what="the test packages"; add_missing_packages "${test_packages[@]}" ;;
   bench) what="the benchmark packages"; add_missing_packages "${bench_packages[@]}" ;;
   package) what="the packaging tools"; add_missing_packages "${package_packages[@]}" ;;
+  prove) what="the proof tools"; add_missing_packages "${prove_packages[@]}" ;;
   web)
     what="the web build's tools"
     add_missing_packages "${web_packages[@]}"
     # npm comes with some builds of node and as a package of its own with Debian's.
     command -v npm >/dev/null || missing+=(npm)
     ;;
-  *) echo "usage: $0 [build|test|bench|package|web]" >&2; exit 2 ;;
+  *) echo "usage: $0 [build|test|bench|package|prove|web]" >&2; exit 2 ;;
 esac
 [ ${#missing[@]} -eq 0 ] && exit 0
 
