@@ -1,0 +1,15 @@
+// What the web platform's parts share: the events taken from the page, turned into the signals
+// the program caught.
+#pragma once
+
+#include "platform/signals.h"
+
+namespace kestrum::platform::detail {
+
+/// The signals of the page's events, noted, with the reactions and handlers they were caught
+/// with. False when none of them was caught.
+bool deliver(SignalSet signals);
+/// Signals noted and not yet taken.
+bool signals_pending();
+
+}  // namespace kestrum::platform::detail
