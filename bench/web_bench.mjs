@@ -60,7 +60,7 @@ const size = ['kestrum.js', 'kestrum.wasm']
   .reduce((a, b) => a + b);
 
 const server = await serve(pageDir);
-const url = `http://127.0.0.1:${server.address().port}/`;
+const url = `${server.origin}/`;
 const chromium = await launch(npmDir);
 const loads = [];
 let echoes = [];

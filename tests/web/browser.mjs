@@ -1,42 +1,27 @@
-// The page's folder served as any static host serves it, and Debian's Chromium headless, for the
-// browser tests and the benchmarks of the web build.
-import { execFileSync } from 'node:child_process';
+// The page's folder served as a user serves it, and Debian's Chromium headless, for the browser
+// tests and the benchmarks of the web build.
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 
-const kTypes = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript',
-  '.mjs': 'text/javascript',
-  '.css': 'text/css',
-  '.wasm': 'application/wasm',
-  '.svg': 'image/svg+xml',
-};
-
-/// Serves `folder` on a free port of 127.0.0.1; resolves to the server.
+/// Serves `folder` as a user would, with `python3 -m http.server`, on a free port of 127.0.0.1;
+/// resolves to the address and a close() that ends the server.
 export function serve(folder) {
-  const root = path.resolve(folder);
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
-    const file = path.join(root, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(root + path.sep)) {
-      response.writeHead(403).end();
-      return;
-    }
-    fs.readFile(file, (error, data) => {
-      if (error) {
-        response.writeHead(404).end();
-        return;
-      }
-      const type = kTypes[path.extname(file)] ?? 'application/octet-stream';
-      response.writeHead(200, { 'Content-Type': type });
-      response.end(data);
+  const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
+    '--directory', path.resolve(folder)], { stdio: ['ignore', 'pipe', 'ignore'] });
+  return new Promise((resolve, reject) => {
+    let said = '';
+    server.on('error', reject);
+    server.on('exit', (code) => reject(new Error(`http.server ended with ${code}: ${said}`)));
+    server.stdout.on('data', (data) => {
+      said += data;
+      // "Serving HTTP on 127.0.0.1 port 40123 (http://127.0.0.1:40123/) ..."
+      const port = /port (\d+)/.exec(said)?.[1];
+      if (port) resolve({ origin: `http://127.0.0.1:${port}`, close: () => server.kill() });
     });
   });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 /// Chromium from $CHROMIUM, else from PATH.

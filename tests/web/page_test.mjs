@@ -28,7 +28,7 @@ let browser;
 before(async () => {
   assert.ok(fs.existsSync(path.join(pageDir, 'kestrum.wasm')), `no page in ${pageDir}: run make web`);
   server = await serve(pageDir);
-  origin = `http://127.0.0.1:${server.address().port}`;
+  origin = server.origin;
   chromium = await launch(process.env.KESTRUM_NPM_DIR);
   browser = chromium.browser;
 });
