@@ -70,9 +70,5 @@ bool deliver(SignalSet signals) {
   return any;
 }
 
-bool signals_pending() {
-  return g_signals.arrived != 0;
-}
-
 }  // namespace detail
 }  // namespace kestrum::platform

@@ -1,5 +1,5 @@
-// What the web platform's parts share: the events taken from the page, turned into the signals
-// the program caught.
+// What the web platform's parts share: the page's events turned into the signals the program
+// caught.
 #pragma once
 
 #include "platform/signals.h"
@@ -9,7 +9,4 @@ namespace kestrum::platform::detail {
 /// The signals of the page's events, noted, with the reactions and handlers they were caught
 /// with. False when none of them was caught.
 bool deliver(SignalSet signals);
-/// Signals noted and not yet taken.
-bool signals_pending();
-
 }  // namespace kestrum::platform::detail

@@ -40,8 +40,9 @@ WriteResult write_fully(Stream stream, std::string_view bytes) {
 Received read_some(Stream stream, std::span<unsigned char> into, int timeout_ms) {
   // The page's only input is its terminal's: standard input has ended before it began.
   if (stream != Stream::kTerminal) return {ReadOutcome::kEnd, 0};
+  // The page keeps its events until a read takes them: one that came before the wait ends it
+  // at once, and each ends one wait.
   for (;;) {
-    if (detail::signals_pending()) return {ReadOutcome::kWoken, 0};
     const int got = kestrum_page_read(into.data(), static_cast<int>(into.size()), timeout_ms);
     if (got > 0) return {ReadOutcome::kBytes, static_cast<std::size_t>(got)};
     if (got == 0) return {ReadOutcome::kTimeout, 0};
