@@ -15,6 +15,11 @@ TerminalKind terminal_kind() {
   return TerminalKind::kPage;
 }
 
+// The page shows its standard output on the emulator too.
+bool standard_output_is_terminal() {
+  return true;
+}
+
 TerminalSize terminal_size() {
   const int size = kestrum_page_size();
   return {static_cast<std::uint16_t>(size >> kRowShift),
