@@ -43,8 +43,10 @@ run: all
 build-tools:
 	@tools/install-deps.sh build
 
+# The web page's tools too: the check build runs its tests.
 deps:
 	@tools/install-deps.sh test
+	@tools/install-deps.sh web
 
 install: all
 	DESTDIR="$(DESTDIR)" tools/install.sh install $(RELEASE) "$(PREFIX)"
