@@ -41,7 +41,7 @@ double hardware_sqrt(double x) {
 // to 53 bits, and the one rounding to 40 needs the exact root only on a midpoint.
 Real sqrt(Real a, Where where) {
   if (a.negative()) [[unlikely]] {
-    runtime::raise_error(runtime::Error::kInvalidOperation, runtime::location_of(where));
+    runtime::raise_error(runtime::Error::kInvalidOperation, where);
   }
   return detail::round_hardware(
       hardware_sqrt(detail::to_double(a)),

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "error_locations.h"
 #include "runtime/error.h"
 #include "runtime/frame.h"
 #include "runtime/system.h"
@@ -110,7 +111,7 @@ void on_divide_fault(int signal_number, siginfo_t* info, void*) {
     on_fatal(signal_number);
     return;
   }
-  raise_error(Error::kDivisionByZero, location_of(std::source_location::current()));
+  raise_error(Error::kDivisionByZero, error_locations::kDivideFault);
 }
 
 // A write to a reader that has gone fails with EPIPE, which the writer acts on; the same signal

@@ -2,12 +2,14 @@
 // Magnitudes run from 2^-128 to 2^127 - 2^87; zero is exact and unsigned; there is no infinity
 // and no not-a-number. Every arithmetic operation is correctly rounded: it delivers the real
 // nearest to the exact result, ties to even; sine and cosine are correctly rounded functions of
-// the argument reduced against kPi (below). Guards raise run-time errors at the call.
+// the argument reduced against kPi (below). Guards raise run-time errors at the location the
+// caller names.
 #pragma once
 
 #include <bit>
 #include <cstdint>
-#include <source_location>
+
+#include "runtime/error.h"
 
 namespace kestrum::real {
 
@@ -76,24 +78,25 @@ class Real {
   std::uint64_t bits_ = 0;
 };
 
-using Where = std::source_location;
+// The failure point a guard raises its run-time error at: the caller's named location.
+using Where = runtime::Location;
 
 // Exact: every 32-bit whole number is a real (defined with the class).
 constexpr Real from_whole(std::int32_t value);
 
 // Rounded to nearest, ties to even. A rounded magnitude of 2^127 or more is run-time error 205;
 // one below 2^-128 becomes zero. Division by zero (0/0 included) is run-time error 200.
-Real add(Real a, Real b, Where where = Where::current());
-Real sub(Real a, Real b, Where where = Where::current());
-Real mul(Real a, Real b, Where where = Where::current());
-Real div(Real a, Real b, Where where = Where::current());
+Real add(Real a, Real b, Where where = runtime::kNoLocation);
+Real sub(Real a, Real b, Where where = runtime::kNoLocation);
+Real mul(Real a, Real b, Where where = runtime::kNoLocation);
+Real div(Real a, Real b, Where where = runtime::kNoLocation);
 // Correctly rounded; the square root of a negative real is run-time error 207.
-Real sqrt(Real a, Where where = Where::current());
+Real sqrt(Real a, Where where = runtime::kNoLocation);
 
 // To a 32-bit whole number: round() takes halves away from zero, trunc() drops the fraction.
 // Outside the 32-bit range: run-time error 207.
-std::int32_t round(Real a, Where where = Where::current());
-std::int32_t trunc(Real a, Where where = Where::current());
+std::int32_t round(Real a, Where where = runtime::kNoLocation);
+std::int32_t trunc(Real a, Where where = runtime::kNoLocation);
 
 // Ordering: negative, zero or positive as a is below, equal to or above b.
 int compare(Real a, Real b);
@@ -103,8 +106,7 @@ inline constexpr Real kPi = Real::from_parts(false, 2, 0xC90FDAA221ull);
 
 // Sine and cosine of an argument in radians, reduced against kPi: correctly rounded, the real
 // nearest to sin(pi t) and cos(pi t) for t = x / kPi rounded (see sin_cos.cpp for the domain,
-// method and error bound). The sine of (d * kPi) / 180 is exactly zero for every multiple d of
-// 180 from -9360 to 9360.
+// method and error bound). The sine is exactly zero wherever t is a whole number.
 Real sin(Real x);
 Real cos(Real x);
 

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <source_location>
 #include <string_view>
 
 #include "runtime/error.h"
@@ -37,9 +36,8 @@ void bind_output(OutputChannel channel);
 std::uint16_t io_result();
 void set_io_result(Error code);  // the first failure is the one kept
 
-/// Raises the pending result as a run-time error located at the call.
-void io_check(std::source_location where = std::source_location::current());
-void io_check_at(Location where);
+/// Raises the pending result as a run-time error at `where`, the checking failure point.
+void io_check(Location where);
 
 /// The program's reads and writes. While a result is pending they do nothing: reads give the
 /// end of input and take nothing, writes add nothing.
