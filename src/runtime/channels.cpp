@@ -57,6 +57,13 @@ void close_channels() {
 
 }  // namespace detail
 
+void reset_channels() {
+  g_io_result = 0;
+  g_has_lookahead = false;
+  g_input = kProcessInput;
+  g_output = kProcessOutput;
+}
+
 std::uint16_t io_result() {
   return g_io_result;
 }

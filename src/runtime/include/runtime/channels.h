@@ -32,6 +32,10 @@ struct OutputChannel {
 void bind_input(InputChannel channel);
 void bind_output(OutputChannel channel);
 
+/// Back to the state of the first instruction: no result pending, nothing read ahead, and the
+/// process's descriptors bound. For tests, which run one read after another in one process.
+void reset_channels();
+
 /// The pending input/output result: 0 while nothing has failed.
 std::uint16_t io_result();
 void set_io_result(Error code);  // the first failure is the one kept
