@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "real/wide.h"
 #include "runtime/error.h"
 
 namespace kestrum::real {
@@ -59,6 +60,23 @@ class Real {
     return Real(std::bit_cast<std::uint64_t>(static_cast<double>(value)));
   }
 
+  // The real nearest to a whole number below 2^126, ties to even, by the operations' own rounding
+  // step: for tables of constants, made at compile time.
+  friend constexpr Real nearest_whole(u128 value) {
+    if (value == 0) return Real{};
+    const auto high = static_cast<std::uint64_t>(value >> 64);
+    const int bits = high != 0 ? 128 - std::countl_zero(high)
+                               : 64 - std::countl_zero(static_cast<std::uint64_t>(value));
+    // The leading 53 bits as a binary64 significand, those below jammed into its lowest bit.
+    const int below = bits - (kFieldShift + 1);
+    const u128 below_mask = below > 0 ? (u128{1} << below) - 1 : 0;
+    const auto top = static_cast<std::uint64_t>(below > 0 ? value >> below : value << -below) |
+                     static_cast<std::uint64_t>((value & below_mask) != 0);
+    // The leading bit lands on the lowest bit of the exponent field and adds its one.
+    return Real(
+        round_bits((static_cast<std::uint64_t>(bits + kFieldBias - 1) << kFieldShift) + top));
+  }
+
  private:
   friend struct detail::Encoding;
 
@@ -75,6 +93,19 @@ class Real {
 
   explicit constexpr Real(std::uint64_t bits) : bits_(bits) {}
 
+  // The one rounding step of every operation: binary64 `bits`, whose lowest bit is set when the
+  // exact value has more bits below, rounded to the 40 bits kept, nearest, ties to even. Up when
+  // the rest is above the half, or at the half with an odd kept part: adding just under a half
+  // plus the lowest kept bit carries out of the dropped bits exactly then. The carry runs on into
+  // the exponent field, so all ones round up to the next power of two by themselves; it never
+  // reaches the sign, which therefore needs no separate handling.
+  static constexpr std::uint64_t round_bits(std::uint64_t bits) {
+    constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << kPadBits) - 1;
+    constexpr std::uint64_t kDroppedHalf = std::uint64_t{1} << (kPadBits - 1);
+    const std::uint64_t odd = (bits >> kPadBits) & 1;
+    return (bits + (kDroppedHalf - 1) + odd) & ~kDroppedMask;
+  }
+
   std::uint64_t bits_ = 0;
 };
 
@@ -83,6 +114,8 @@ using Where = runtime::Location;
 
 // Exact: every 32-bit whole number is a real (defined with the class).
 constexpr Real from_whole(std::int32_t value);
+// The nearest real to a whole number below 2^126, ties to even (defined with the class).
+constexpr Real nearest_whole(u128 value);
 
 // Rounded to nearest, ties to even. A rounded magnitude of 2^127 or more is run-time error 205;
 // one below 2^-128 becomes zero. Division by zero (0/0 included) is run-time error 200.
