@@ -1,0 +1,372 @@
+// The examples of the README and of the manual page, read out of the documents themselves and
+// run: a document whose example the program does not give fails here, so neither can drift.
+// - README: every fenced block without a language that shows a prompt is the end of a run
+//   without a terminal, answered as it shows (a question it does not show is answered 1); a
+//   scripted run in the text gives the transcript of its answers; every row of the command-line
+//   table is run, with its status, its stream and its quoted line.
+// - Manual page: the command of EXAMPLES is run by the shell and ends with the lines shown
+//   before it; each option of OPTIONS gives its line and status, the usage error its line, and
+//   a refused answer's error line has the form that EXIT STATUS shows.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dialogue_texts.h"
+
+namespace kestrum::testing {
+namespace {
+
+const std::string kSourceDir = KESTRUM_SOURCE_DIR;
+const std::string kVersion = KESTRUM_VERSION;
+constexpr std::string_view kAnswerNotShown = "1";
+
+std::string read_document(const std::string& relative) {
+  std::ifstream in(kSourceDir + "/" + relative);
+  EXPECT_TRUE(in) << relative;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text, const std::string& line_end = "\n") {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find(line_end, start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + line_end.size();
+  }
+  return lines;
+}
+
+// The last `count` lines of a run's output, whose lines end with CR LF.
+std::vector<std::string> last_lines(const std::string& output, std::size_t count) {
+  const std::vector<std::string> lines = lines_of(output, "\r\n");
+  if (lines.size() < count) return lines;
+  return {lines.end() - static_cast<std::ptrdiff_t>(count), lines.end()};
+}
+
+std::string shown(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines)
+    text += "  " + line + "\n";
+  return text;
+}
+
+// The fenced blocks of a Markdown text that have no language.
+std::vector<std::vector<std::string>> plain_fenced_blocks(const std::string& text) {
+  std::vector<std::vector<std::string>> blocks;
+  std::vector<std::string>* open = nullptr;
+  bool in_other = false;
+  for (const std::string& line : lines_of(text)) {
+    if (line.rfind("```", 0) == 0) {
+      if (open != nullptr || in_other) {
+        open = nullptr;
+        in_other = false;
+      } else if (line == "```") {
+        open = &blocks.emplace_back();
+      } else {
+        in_other = true;
+      }
+    } else if (open != nullptr) {
+      open->push_back(line);
+    }
+  }
+  return blocks;
+}
+
+// The answers that a transcript shows after its prompts, the questions before them answered 1.
+std::optional<std::string> answers_of(const std::vector<std::string>& transcript) {
+  std::vector<std::string> answers;
+  for (const std::string& line : transcript) {
+    for (std::size_t i = 0; i < kPrompts.size(); ++i) {
+      if (line.rfind(kPrompts[i], 0) != 0) continue;
+      if (answers.size() < i) answers.resize(i, std::string(kAnswerNotShown));
+      answers.resize(i + 1);
+      answers[i] = line.substr(kPrompts[i].size());
+    }
+  }
+  if (answers.empty()) return std::nullopt;
+  std::string input;
+  for (const std::string& a : answers)
+    input += a + "\n";
+  return input;
+}
+
+TEST(Documents, ReadmeTranscriptsAreRuns) {
+  bool any = false;
+  for (const auto& block : plain_fenced_blocks(read_document("README.md"))) {
+    const auto input = answers_of(block);
+    if (!input) continue;  // not a transcript (the module map)
+    any = true;
+    const PlainRun run = run_without_terminal(kProgram, *input);
+    ASSERT_TRUE(run.exit.ended) << shown(block);
+    EXPECT_EQ(last_lines(run.output, block.size()), block) << "the README shows:\n"
+                                                           << shown(block) << "the program gives:\n"
+                                                           << shown(lines_of(run.output, "\r\n"));
+  }
+  EXPECT_TRUE(any) << "no transcript found in the README";
+}
+
+// The text of a Markdown document outside its fenced blocks.
+std::string prose_of(const std::string& text) {
+  std::string prose;
+  bool fenced = false;
+  for (const std::string& line : lines_of(text)) {
+    if (line.rfind("```", 0) == 0) {
+      fenced = !fenced;
+    } else if (!fenced) {
+      prose += line + "\n";
+    }
+  }
+  return prose;
+}
+
+// A command of the prose that pipes answers into the program gives the transcript of the README
+// that shows those answers.
+TEST(Documents, ReadmeScriptedRunGivesItsTranscript) {
+  const std::string readme = read_document("README.md");
+  bool any = false;
+  const std::string prose = prose_of(readme);
+  const std::regex piped("`(printf [^`|]*)\\| *setsid +[^` ]*kestrum`");
+  for (auto it = std::sregex_iterator(prose.begin(), prose.end(), piped);
+       it != std::sregex_iterator(); ++it) {
+    any = true;
+    const std::string answers = (*it)[1];
+    const PlainRun typed = run_plain({"sh", "-c", answers}, "");
+    ASSERT_EQ(typed.exit.status, 0) << answers;
+    const PlainRun run = run_without_terminal(kProgram, typed.output);
+    ASSERT_TRUE(run.exit.ended) << answers;
+    bool found = false;
+    for (const auto& block : plain_fenced_blocks(readme)) {
+      if (answers_of(block) != typed.output) continue;
+      found = true;
+      EXPECT_EQ(lines_of(run.output, "\r\n"), block) << it->str();
+    }
+    EXPECT_TRUE(found) << "no transcript of the README shows the answers of " << it->str();
+  }
+  EXPECT_TRUE(any) << "no scripted run found in the README";
+}
+
+// One row of the README's command-line table: what it runs and what it says comes of it.
+struct CommandRow {
+  std::vector<std::vector<std::string>> commands;  // arguments after "kestrum"
+  std::string stream;                              // "standard output" or "standard error"
+  std::optional<std::string> line;                 // the exact line it shows, if it quotes one
+  int status = -1;
+};
+
+std::vector<std::string> backticked(const std::string& cell) {
+  std::vector<std::string> quoted;
+  const std::regex code("`([^`]*)`");
+  for (auto it = std::sregex_iterator(cell.begin(), cell.end(), code); it != std::sregex_iterator();
+       ++it)
+    quoted.push_back((*it)[1]);
+  return quoted;
+}
+
+std::vector<std::string> words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> all;
+  for (std::string word; in >> word;)
+    all.push_back(word);
+  return all;
+}
+
+std::vector<CommandRow> command_table(const std::string& readme) {
+  std::vector<CommandRow> rows;
+  bool in_table = false;
+  for (const std::string& line : lines_of(readme)) {
+    if (line.rfind("| Command | Effect |", 0) == 0) {
+      in_table = true;
+      continue;
+    }
+    if (!in_table || line.rfind("|---", 0) == 0) continue;
+    if (line.rfind("|", 0) != 0) break;
+    const std::size_t split = line.find(" | ");
+    const std::string first = line.substr(1, split - 1);
+    const std::string effect = line.substr(split + 3);
+    CommandRow row;
+    for (const std::string& command : backticked(first)) {
+      std::vector<std::string> args = words(command);
+      if (!args.empty() && args.front() == "kestrum") args.erase(args.begin());
+      row.commands.push_back(args);
+    }
+    const std::vector<std::string> quoted = backticked(effect);
+    if (!quoted.empty()) row.line = quoted.front();
+    // A row that names no command shows it by its quoted argument.
+    std::smatch argument;
+    if (row.commands.empty() && row.line &&
+        std::regex_search(*row.line, argument, std::regex("argument '([^']*)'"))) {
+      row.commands.push_back({argument[1]});
+    }
+    std::smatch status;
+    if (std::regex_search(effect, status, std::regex("status ([0-9]+)"))) {
+      row.status = std::stoi(status[1]);
+    }
+    row.stream =
+        effect.find("standard error") != std::string::npos ? "standard error" : "standard output";
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+void expect_command(const std::vector<std::string>& args, const std::string& stream,
+                    const std::optional<std::string>& line, int status) {
+  std::vector<std::string> argv = {kProgram};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const PlainRun run = run_plain(argv, "");
+  std::string command = "kestrum";
+  for (const std::string& a : args)
+    command += " " + a;
+  SCOPED_TRACE(command);
+  ASSERT_TRUE(run.exit.ended);
+  EXPECT_EQ(run.exit.status, status);
+  const bool to_errors = stream == "standard error";
+  const std::string& written = to_errors ? run.errors : run.output;
+  EXPECT_EQ(to_errors ? run.output : run.errors, "") << "nothing on the other stream";
+  if (line) {
+    EXPECT_EQ(written, *line + "\n");
+  } else {
+    EXPECT_NE(written, "");
+  }
+}
+
+TEST(Documents, ReadmeCommandTableIsWhatTheCommandsDo) {
+  const std::vector<CommandRow> rows = command_table(read_document("README.md"));
+  EXPECT_FALSE(rows.empty()) << "no command-line table found in the README";
+  for (const CommandRow& row : rows) {
+    EXPECT_FALSE(row.commands.empty()) << "a row that names no command";
+    EXPECT_NE(row.status, -1) << "a row that names no status";
+    for (const auto& args : row.commands)
+      expect_command(args, row.stream, row.line, row.status);
+  }
+}
+
+// A line of roff with its escapes for the minus sign and the backslash undone.
+std::string unescaped(std::string text) {
+  text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
+  text = std::regex_replace(text, std::regex(R"(\\e)"), "\\");
+  return std::regex_replace(text, std::regex("@PROJECT_VERSION@"), kVersion);
+}
+
+// The first "..." of a roff line.
+std::optional<std::string> quoted_of(const std::string& line) {
+  std::smatch quoted;
+  if (!std::regex_search(line, quoted, std::regex("\"([^\"]*)\""))) return std::nullopt;
+  return unescaped(quoted[1]);
+}
+
+std::vector<std::string> section(const std::string& page, const std::string& name) {
+  std::vector<std::string> lines;
+  bool in = false;
+  for (const std::string& line : lines_of(page)) {
+    if (line.rfind(".SH ", 0) == 0) {
+      in = line == ".SH " + name;
+    } else if (in) {
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+TEST(Documents, ManualPageExampleIsARun) {
+  std::vector<std::string> shown_lines;
+  std::optional<std::string> command;
+  bool in_display = false;
+  for (const std::string& line : section(read_document("doc/kestrum.1.in"), "EXAMPLES")) {
+    if (line == ".nf" || line == ".fi") {
+      in_display = line == ".nf";
+    } else if (in_display && line.rfind('.', 0) != 0) {
+      shown_lines.push_back(unescaped(line));
+    } else if (line.rfind(".B ", 0) == 0) {
+      command = unescaped(line.substr(3));
+    }
+  }
+  ASSERT_TRUE(command) << "no command in EXAMPLES";
+  ASSERT_FALSE(shown_lines.empty()) << "no output in EXAMPLES";
+  // The page's program is the installed one; here it is the one built.
+  const std::string script =
+      std::regex_replace(*command, std::regex(R"(\bkestrum\b)"), "'" + kProgram + "'");
+  const PlainRun run = run_plain({"sh", "-c", script}, "");
+  ASSERT_TRUE(run.exit.ended) << script;
+  EXPECT_EQ(run.exit.status, 0) << script;
+  EXPECT_EQ(last_lines(run.output, shown_lines.size()), shown_lines)
+      << script << "\nthe page shows:\n"
+      << shown(shown_lines) << "the program gives:\n"
+      << shown(lines_of(run.output, "\r\n"));
+}
+
+TEST(Documents, ManualPageOptionsAreWhatTheyDo) {
+  const std::vector<std::string> lines = section(read_document("doc/kestrum.1.in"), "OPTIONS");
+  bool any_option = false;
+  bool usage_error = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line == ".TP" && i + 1 < lines.size()) {
+      // The tag line names the option's forms; the text up to the next paragraph says what
+      // comes of it.
+      std::vector<std::string> forms;
+      const std::string tag = unescaped(lines[i + 1]);
+      const std::regex option("--?[a-z]+");
+      for (auto it = std::sregex_iterator(tag.begin(), tag.end(), option);
+           it != std::sregex_iterator(); ++it)
+        forms.push_back(it->str());
+      std::string body;
+      std::optional<std::string> shown_line;
+      for (std::size_t j = i + 2; j < lines.size() && lines[j] != ".TP" && lines[j] != ".PP"; ++j) {
+        body += unescaped(lines[j]) + " ";
+        if (lines[j].rfind(".BR \"kestrum ", 0) == 0) shown_line = quoted_of(lines[j]);
+      }
+      std::smatch status;
+      ASSERT_TRUE(std::regex_search(body, status, std::regex("status ([0-9]+)"))) << body;
+      ASSERT_FALSE(forms.empty()) << tag;
+      any_option = true;
+      for (const std::string& form : forms)
+        expect_command({form}, "standard output", shown_line, std::stoi(status[1]));
+    }
+    if (line.rfind(".BR \"kestrum: ", 0) == 0) {
+      // The usage error, with the argument its line quotes.
+      usage_error = true;
+      const std::string error_line = *quoted_of(line);
+      std::smatch argument;
+      ASSERT_TRUE(std::regex_search(error_line, argument, std::regex("argument '([^']*)'")));
+      std::string rest;
+      for (std::size_t j = i; j < lines.size() && lines[j] != ".PP"; ++j)
+        rest += lines[j] + " ";
+      std::smatch status;
+      ASSERT_TRUE(std::regex_search(rest, status, std::regex("status ([0-9]+)"))) << rest;
+      expect_command({argument[1]}, "standard error", error_line, std::stoi(status[1]));
+    }
+  }
+  EXPECT_TRUE(any_option) << "no option found in OPTIONS";
+  EXPECT_TRUE(usage_error) << "no usage error found in OPTIONS";
+}
+
+TEST(Documents, ManualPageErrorLineHasTheFormShown) {
+  std::optional<std::string> form;
+  for (const std::string& line : section(read_document("doc/kestrum.1.in"), "EXIT STATUS")) {
+    if (line.find("Runtime error") != std::string::npos) form = quoted_of(line);
+  }
+  ASSERT_TRUE(form) << "no error line in EXIT STATUS";
+  const std::string pattern = std::regex_replace(
+      std::regex_replace(*form, std::regex(R"(\.)"), R"(\.)"), std::regex("X"), "[0-9A-F]");
+  const PlainRun run = run_without_terminal(kProgram, "abc\n");
+  ASSERT_TRUE(run.exit.ended);
+  EXPECT_EQ(run.exit.status, 106);
+  const std::vector<std::string> last = last_lines(run.output, 1);
+  ASSERT_EQ(last.size(), 1u);
+  EXPECT_TRUE(std::regex_match(last.front(), std::regex(pattern)))
+      << last.front() << " against " << *form;
+}
+
+}  // namespace
+}  // namespace kestrum::testing
