@@ -9,8 +9,9 @@
 //   a refused answer's error line has the form that EXIT STATUS shows.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
-#include <regex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,6 +59,44 @@ std::string shown(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines)
     text += "  " + line + "\n";
+  return text;
+}
+
+// The pieces of `text` between each `open` and the next `close` after it.
+std::vector<std::string> spans(const std::string& text, char open, char close) {
+  std::vector<std::string> found;
+  std::size_t start = text.find(open);
+  while (start != std::string::npos) {
+    const std::size_t end = text.find(close, start + 1);
+    if (end == std::string::npos) break;
+    found.push_back(text.substr(start + 1, end - start - 1));
+    start = text.find(open, end + 1);
+  }
+  return found;
+}
+
+// What follows `marker` in `text` up to `close`, if `marker` is there.
+std::optional<std::string> after(const std::string& text, const std::string& marker, char close) {
+  const std::size_t start = text.find(marker);
+  if (start == std::string::npos) return std::nullopt;
+  const std::size_t from = start + marker.size();
+  return text.substr(from, text.find(close, from) - from);
+}
+
+// The number after "status " in `text`, or -1.
+int status_in(const std::string& text) {
+  const std::size_t start = text.find("status ");
+  if (start == std::string::npos) return -1;
+  std::size_t end = start + 7;
+  while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])) != 0)
+    ++end;
+  return end == start + 7 ? -1 : std::stoi(text.substr(start + 7, end - start - 7));
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
   return text;
 }
 
@@ -136,11 +175,13 @@ TEST(Documents, ReadmeScriptedRunGivesItsTranscript) {
   const std::string readme = read_document("README.md");
   bool any = false;
   const std::string prose = prose_of(readme);
-  const std::regex piped("`(printf [^`|]*)\\| *setsid +[^` ]*kestrum`");
-  for (auto it = std::sregex_iterator(prose.begin(), prose.end(), piped);
-       it != std::sregex_iterator(); ++it) {
+  for (const std::string& command : spans(prose, '`', '`')) {
+    const std::size_t pipe = command.find(" | setsid ");
+    if (command.rfind("printf ", 0) != 0 || pipe == std::string::npos ||
+        !command.ends_with("kestrum"))
+      continue;
     any = true;
-    const std::string answers = (*it)[1];
+    const std::string answers = command.substr(0, pipe);
     const PlainRun typed = run_plain({"sh", "-c", answers}, "");
     ASSERT_EQ(typed.exit.status, 0) << answers;
     const PlainRun run = run_without_terminal(kProgram, typed.output);
@@ -149,9 +190,9 @@ TEST(Documents, ReadmeScriptedRunGivesItsTranscript) {
     for (const auto& block : plain_fenced_blocks(readme)) {
       if (answers_of(block) != typed.output) continue;
       found = true;
-      EXPECT_EQ(lines_of(run.output, "\r\n"), block) << it->str();
+      EXPECT_EQ(lines_of(run.output, "\r\n"), block) << command;
     }
-    EXPECT_TRUE(found) << "no transcript of the README shows the answers of " << it->str();
+    EXPECT_TRUE(found) << "no transcript of the README shows the answers of " << command;
   }
   EXPECT_TRUE(any) << "no scripted run found in the README";
 }
@@ -165,12 +206,7 @@ struct CommandRow {
 };
 
 std::vector<std::string> backticked(const std::string& cell) {
-  std::vector<std::string> quoted;
-  const std::regex code("`([^`]*)`");
-  for (auto it = std::sregex_iterator(cell.begin(), cell.end(), code); it != std::sregex_iterator();
-       ++it)
-    quoted.push_back((*it)[1]);
-  return quoted;
+  return spans(cell, '`', '`');
 }
 
 std::vector<std::string> words(const std::string& text) {
@@ -203,15 +239,12 @@ std::vector<CommandRow> command_table(const std::string& readme) {
     const std::vector<std::string> quoted = backticked(effect);
     if (!quoted.empty()) row.line = quoted.front();
     // A row that names no command shows it by its quoted argument.
-    std::smatch argument;
-    if (row.commands.empty() && row.line &&
-        std::regex_search(*row.line, argument, std::regex("argument '([^']*)'"))) {
-      row.commands.push_back({argument[1]});
+    if (row.commands.empty() && row.line) {
+      if (const auto argument = after(*row.line, "argument '", '\'')) {
+        row.commands.push_back({*argument});
+      }
     }
-    std::smatch status;
-    if (std::regex_search(effect, status, std::regex("status ([0-9]+)"))) {
-      row.status = std::stoi(status[1]);
-    }
+    row.status = status_in(effect);
     row.stream =
         effect.find("standard error") != std::string::npos ? "standard error" : "standard output";
     rows.push_back(row);
@@ -253,16 +286,16 @@ TEST(Documents, ReadmeCommandTableIsWhatTheCommandsDo) {
 
 // A line of roff with its escapes for the minus sign and the backslash undone.
 std::string unescaped(std::string text) {
-  text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
-  text = std::regex_replace(text, std::regex(R"(\\e)"), "\\");
-  return std::regex_replace(text, std::regex("@PROJECT_VERSION@"), kVersion);
+  text = replaced(text, "\\-", "-");
+  text = replaced(text, "\\e", "\\");
+  return replaced(text, "@PROJECT_VERSION@", kVersion);
 }
 
 // The first "..." of a roff line.
 std::optional<std::string> quoted_of(const std::string& line) {
-  std::smatch quoted;
-  if (!std::regex_search(line, quoted, std::regex("\"([^\"]*)\""))) return std::nullopt;
-  return unescaped(quoted[1]);
+  const std::vector<std::string> quoted = spans(line, '"', '"');
+  if (quoted.empty()) return std::nullopt;
+  return unescaped(quoted.front());
 }
 
 std::vector<std::string> section(const std::string& page, const std::string& name) {
@@ -294,8 +327,10 @@ TEST(Documents, ManualPageExampleIsARun) {
   ASSERT_TRUE(command) << "no command in EXAMPLES";
   ASSERT_FALSE(shown_lines.empty()) << "no output in EXAMPLES";
   // The page's program is the installed one; here it is the one built.
+  ASSERT_TRUE(command->ends_with(" kestrum")) << *command;
   const std::string script =
-      std::regex_replace(*command, std::regex(R"(\bkestrum\b)"), "'" + kProgram + "'");
+      command->substr(0, command->size() - std::string_view("kestrum").size()) + "'" + kProgram +
+      "'";
   const PlainRun run = run_plain({"sh", "-c", script}, "");
   ASSERT_TRUE(run.exit.ended) << script;
   EXPECT_EQ(run.exit.status, 0) << script;
@@ -316,35 +351,34 @@ TEST(Documents, ManualPageOptionsAreWhatTheyDo) {
       // comes of it.
       std::vector<std::string> forms;
       const std::string tag = unescaped(lines[i + 1]);
-      const std::regex option("--?[a-z]+");
-      for (auto it = std::sregex_iterator(tag.begin(), tag.end(), option);
-           it != std::sregex_iterator(); ++it)
-        forms.push_back(it->str());
+      for (const std::string& word : words(tag)) {
+        if (word.size() > 1 && word[0] == '-') forms.push_back(word);
+      }
       std::string body;
       std::optional<std::string> shown_line;
       for (std::size_t j = i + 2; j < lines.size() && lines[j] != ".TP" && lines[j] != ".PP"; ++j) {
         body += unescaped(lines[j]) + " ";
         if (lines[j].rfind(".BR \"kestrum ", 0) == 0) shown_line = quoted_of(lines[j]);
       }
-      std::smatch status;
-      ASSERT_TRUE(std::regex_search(body, status, std::regex("status ([0-9]+)"))) << body;
+      const int status = status_in(body);
+      ASSERT_NE(status, -1) << body;
       ASSERT_FALSE(forms.empty()) << tag;
       any_option = true;
       for (const std::string& form : forms)
-        expect_command({form}, "standard output", shown_line, std::stoi(status[1]));
+        expect_command({form}, "standard output", shown_line, status);
     }
     if (line.rfind(".BR \"kestrum: ", 0) == 0) {
       // The usage error, with the argument its line quotes.
       usage_error = true;
       const std::string error_line = *quoted_of(line);
-      std::smatch argument;
-      ASSERT_TRUE(std::regex_search(error_line, argument, std::regex("argument '([^']*)'")));
+      const auto argument = after(error_line, "argument '", '\'');
+      ASSERT_TRUE(argument) << error_line;
       std::string rest;
       for (std::size_t j = i; j < lines.size() && lines[j] != ".PP"; ++j)
         rest += lines[j] + " ";
-      std::smatch status;
-      ASSERT_TRUE(std::regex_search(rest, status, std::regex("status ([0-9]+)"))) << rest;
-      expect_command({argument[1]}, "standard error", error_line, std::stoi(status[1]));
+      const int status = status_in(rest);
+      ASSERT_NE(status, -1) << rest;
+      expect_command({*argument}, "standard error", error_line, status);
     }
   }
   EXPECT_TRUE(any_option) << "no option found in OPTIONS";
@@ -357,15 +391,20 @@ TEST(Documents, ManualPageErrorLineHasTheFormShown) {
     if (line.find("Runtime error") != std::string::npos) form = quoted_of(line);
   }
   ASSERT_TRUE(form) << "no error line in EXIT STATUS";
-  const std::string pattern = std::regex_replace(
-      std::regex_replace(*form, std::regex(R"(\.)"), R"(\.)"), std::regex("X"), "[0-9A-F]");
   const PlainRun run = run_without_terminal(kProgram, "abc\n");
   ASSERT_TRUE(run.exit.ended);
   EXPECT_EQ(run.exit.status, 106);
   const std::vector<std::string> last = last_lines(run.output, 1);
   ASSERT_EQ(last.size(), 1u);
-  EXPECT_TRUE(std::regex_match(last.front(), std::regex(pattern)))
-      << last.front() << " against " << *form;
+  // X stands for any upper-case hexadecimal digit.
+  const std::string& line = last.front();
+  bool matches = line.size() == form->size();
+  for (std::size_t i = 0; matches && i < line.size(); ++i) {
+    matches = (*form)[i] == 'X' ? std::isxdigit(static_cast<unsigned char>(line[i])) != 0 &&
+                                      std::islower(static_cast<unsigned char>(line[i])) == 0
+                                : (*form)[i] == line[i];
+  }
+  EXPECT_TRUE(matches) << line << " against " << *form;
 }
 
 }  // namespace
