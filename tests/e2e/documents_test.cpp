@@ -2,8 +2,9 @@
 // run: a document whose example the program does not give fails here, so neither can drift.
 // - README: every fenced block without a language that shows a prompt is the end of a run
 //   without a terminal, answered as it shows (a question it does not show is answered 1); a
-//   scripted run in the text gives the transcript of its answers; every row of the command-line
-//   table is run, with its status, its stream and its quoted line.
+//   scripted run in the text gives the transcript of its answers; the table of error locations
+//   is what the refused answers and the zero sine sum show; every row of the command-line table
+//   is run, with its status, its stream and its quoted line.
 // - Manual page: the command of EXAMPLES is run by the shell and ends with the lines shown
 //   before it; each option of OPTIONS gives its line and status, the usage error its line, and
 //   a refused answer's error line has the form that EXIT STATUS shows.
@@ -195,6 +196,49 @@ TEST(Documents, ReadmeScriptedRunGivesItsTranscript) {
     EXPECT_TRUE(found) << "no transcript of the README shows the answers of " << command;
   }
   EXPECT_TRUE(any) << "no scripted run found in the README";
+}
+
+// The README's table of error locations: each row that names a question's answer is the error
+// line of a run refused at that question, and the direction ratio's row that of a run whose sine
+// sum is zero (a divide fault cannot be provoked).
+TEST(Documents, ReadmeErrorLocationsAreTheProgramsOwn) {
+  bool any = false;
+  bool in_table = false;
+  for (const std::string& line : lines_of(read_document("README.md"))) {
+    if (line.rfind("| Location | Failure point |", 0) == 0) {
+      in_table = true;
+      continue;
+    }
+    if (!in_table || line.rfind("|---", 0) == 0) continue;
+    if (line.rfind("|", 0) != 0) break;
+    const std::vector<std::string> quoted = spans(line, '`', '`');
+    ASSERT_FALSE(quoted.empty()) << line;
+    std::optional<std::string> input;
+    int code = 106;
+    for (std::size_t i = 0; i < kPrompts.size(); ++i) {
+      // "Please enter A's magnitude: " names the row "the answer to A's magnitude".
+      const std::string_view subject = kPrompts[i].substr(13, kPrompts[i].size() - 15);
+      if (line.find("the answer to " + std::string(subject) + " ") == std::string::npos) continue;
+      input = "";
+      for (std::size_t j = 0; j < i; ++j)
+        *input += std::string(kAnswerNotShown) + "\n";
+      *input += "abc\n";
+    }
+    if (line.find("the direction ratio") != std::string::npos) {
+      input = "10\n0\n5\n0\n";
+      code = 200;
+    }
+    if (!input) continue;
+    any = true;
+    const PlainRun run = run_without_terminal(kProgram, *input);
+    ASSERT_TRUE(run.exit.ended) << line;
+    EXPECT_EQ(run.exit.status, code) << line;
+    const std::vector<std::string> last = last_lines(run.output, 1);
+    ASSERT_EQ(last.size(), 1u) << line;
+    EXPECT_EQ(last.front(), "Runtime error " + std::to_string(code) + " at " + quoted.front() + ".")
+        << line;
+  }
+  EXPECT_TRUE(any) << "no table of error locations found in the README";
 }
 
 // One row of the README's command-line table: what it runs and what it says comes of it.
