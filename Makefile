@@ -12,7 +12,7 @@ export CMAKE_GENERATOR
 RELEASE := build/release
 
 .PHONY: all run check deps build-tools install uninstall package test-release test-asan \
-	test-fuzz format-check format bench fuzz clean
+	test-fuzz format-check format bench fuzz prove-sin-cos clean
 
 all: build-tools
 	cmake --preset release >/dev/null
@@ -76,6 +76,17 @@ bench:
 	cmake --preset bench >/dev/null
 	cmake --build --preset bench -j $(JOBS)
 	bench/run.sh
+
+# Sine and cosine correctly rounded for every real, reproduced (tools/sin_cos_proof): the
+# exhaustive search against its checked-in table, the table's cases against the kernels and MPFR,
+# and the Gappa proofs of the kernels' error bounds. SIN_COS_SEARCH=no checks the table only.
+SIN_COS_SEARCH ?= yes
+PROVE_THREADS ?= 10
+prove-sin-cos:
+	@tools/install-deps.sh prove
+	cmake --preset prove >/dev/null
+	cmake --build --preset prove -j $(JOBS)
+	tools/sin_cos_proof/prove.sh build/prove $(SIN_COS_SEARCH) $(PROVE_THREADS)
 
 clean:
 	rm -rf build

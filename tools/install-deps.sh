@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Installs what a step needs. `build`: the build tools of `make` and `make run`, judged by the
-# commands on PATH, so that any machine with them builds. `test`, `bench`, `package`: the
-# Debian packages of `make check`, `make bench` and `make package`. As root with apt-get it
-# installs what is missing and says what, with apt's progress; otherwise it names what to
-# install in one line and fails.
+# commands on PATH, so that any machine with them builds. `test`, `bench`, `package`, `prove`:
+# the Debian packages of `make check`, `make bench`, `make package` and `make prove-sin-cos`. As
+# root with apt-get it installs what is missing and says what, with apt's progress; otherwise it
+# names what to install in one line and fails.
 set -euo pipefail
 
 test_packages=(cmake ninja-build g++ clang-16 libclang-rt-16-dev clang-format googletest libgtest-dev
   libmpfr-dev libvterm-dev strace valgrind dpkg-dev file)
 bench_packages=(cmake ninja-build g++ libbenchmark-dev libmpfr-dev hyperfine time strace)
 package_packages=(dpkg-dev file)
+prove_packages=(cmake ninja-build g++ libmpfr-dev gappa)
 
 # The oldest CMake that reads the presets and the build; a C++ compiler (CMake checks that it is
 # g++ 11 or clang 16 or later).
@@ -49,7 +50,8 @@ case "${1:-test}" in
   test) what="the test packages"; add_missing_packages "${test_packages[@]}" ;;
   bench) what="the benchmark packages"; add_missing_packages "${bench_packages[@]}" ;;
   package) what="the packaging tools"; add_missing_packages "${package_packages[@]}" ;;
-  *) echo "usage: $0 [build|test|bench|package]" >&2; exit 2 ;;
+  prove) what="the proof tools"; add_missing_packages "${prove_packages[@]}" ;;
+  *) echo "usage: $0 [build|test|bench|package|prove]" >&2; exit 2 ;;
 esac
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -7,20 +7,17 @@
 // sign(f) cos(pi g), cos(pi f) = sin(pi g). Where |t| is 2^39 or more it is an integer and
 // f = 0; where x / kPi underflows to zero, sin x is x and cos x is 1 to 40 bits.
 // Error bound: correctly rounded from t: the result is the real nearest to sin(pi t) or
-// cos(pi t), wherever t does not underflow. The kernels (sin_cos_kernel.cpp) round a fast result
-// unless it lies within its error bound of a midpoint between two reals; then they round a second
-// one, within 2^-123 (relative) of the exact value, which rounds as the exact value does unless
-// that lies within 2^-83 of a unit of a midpoint. None does, as far as is known:
-// - none lies on one: by Niven's theorem, sin(pi g) and cos(pi g) for rational g are rational
-//   only where they are 0, 1/2 or 1, which for a binary fraction 0 <= g <= 1/4 means g = 0;
-// - searches found none nearer than 2^-45 of a unit (2^-85 relative). They covered every
-//   multiple of 2^-41 up to 1/4 (the g of every |t| >= 1/4) and every g from 1/8 to 1/4 for
-//   both functions, the cosine of every g below 2^-10 (the nearest g on either side of where
-//   cos(pi g) crosses each midpoint below 1), the sine of every g below 2^-50 (where it is
-//   pi g to 2^-99: the nearest approach of pi m to a midpoint, for every 40-bit m), and 10^11
-//   random g elsewhere (nearest 2^-37.3). The distances found spread evenly over [0, 1/2]; if
-//   those of the 2^46 results not searched do too, the chance that any of them comes within
-//   2^-83 is about 2^-36.
+// cos(pi t), wherever t does not underflow. The kernels (sin_cos_kernel.cpp) round a fast result,
+// within 2^-58 (relative) of the exact value, unless it lies within 2^-57 of a midpoint between
+// two reals; then they round a second one, within 2^-123, which rounds as the exact value does
+// unless that lies within 2^-83 of a unit of a midpoint. None does, and both bounds hold, as
+// `make prove-sin-cos` (tools/sin_cos_proof) shows:
+// - an exhaustive search of every argument the reduction can hand the kernels, every 40-bit g in
+//   (0, 1/4] for both functions, bounds each result's distance from the nearest midpoint: none
+//   lies nearer than 2^-49.38 of a unit (sin(pi g) for g = 0x8b26f118a2 2^-71), and every one
+//   nearer than 2^-36 is listed in tools/sin_cos_proof/near_midpoints.txt and checked against
+//   MPFR and the kernels;
+// - Gappa proves both stages' bounds from the kernel's own coefficients (sin_cos_kernel.cpp).
 // The tests compare both functions with MPFR on a million random arguments, on arguments whose
 // results lie near a midpoint, and on the hardest cases found.
 // Using kPi in the reduction makes t an exact integer, and so the sine exactly zero, wherever x

@@ -19,6 +19,10 @@
 // 2^-128, the coefficients add at most w/2 * 16/15, the steps less than w * 16/15, z (truncated
 // by less than w/8) less than 0.7w, and the sine's product, cut to 128 bits, less than 2^-125
 // relative: relative error below 2^-123.
+// Proved by tools/sin_cos_proof/bounds.cpp (`make prove-sin-cos`): it checks that every
+// coefficient is the nearest and bounds the approximation errors with MPFR, and Gappa proves the
+// fixed-point steps: relative errors below 2^-59.3 (cosine) and 2^-61.1 (sine) for the fast
+// stage, 2^-123.7 and 2^-124 for the accurate one.
 #include "sin_cos_kernel.h"
 
 #include <array>

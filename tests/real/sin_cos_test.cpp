@@ -311,6 +311,16 @@ struct HardCase {
 // The results nearest to a midpoint that the searches found, each reached from an x whose x / kPi
 // is the t named. All of them need the accurate stage.
 const HardCase kHardCases[] = {
+    // The nearest of the exhaustive search of every argument
+    // (tools/sin_cos_proof/near_midpoints.txt).
+    {"sin, t = g = 0x8b26f118a2 2^-71: 2^-49.38, the nearest of all", false, pos(-30, 0xda9462d783),
+     pos(-30, 0xda9462d784)},
+    {"sin, t = g = 0xcf9f9c7adb 2^-67: 2^-46.35", false, pos(-25, 0xa3112d880a),
+     pos(-25, 0xa3112d880a)},
+    {"sin, t = g = 0x874a3c9f76 2^-79: 2^-45.70", false, pos(-38, 0xd48354fb4e),
+     pos(-38, 0xd48354fb4f)},
+    {"cos, t = g = 0x9b8f50fe4a 2^-48: 2^-42.49, the second nearest cosine", true,
+     pos(-7, 0xf45a51afed), pos(0, 0xfffe2d87f6)},
     // Cosines near 1 (every g below 2^-10 searched).
     {"cos, t = g = 0x84a74d318a 2^-52: 2^-45.0 from 1 - 86837.5 2^-40, the nearest found", true,
      pos(-11, 0xd05f2567cc), pos(0, 0xfffffeacca)},
