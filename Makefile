@@ -8,18 +8,37 @@ DESTDIR ?=
 # Ninja where it is installed, the Makefiles generator otherwise; one set in the environment wins.
 CMAKE_GENERATOR ?= $(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefiles)
 export CMAKE_GENERATOR
+# CXX, when set in the environment or on the command line, names the compiler of every build;
+# make's own default (g++) is not a choice, so it is not passed on.
+ifeq ($(origin CXX),default)
+unexport CXX
+else
+export CXX
+endif
 
 RELEASE := build/release
+# Configures a preset's folder, from scratch when CXX has changed since (tools/configure.sh).
+CONFIGURE := tools/configure.sh
+# One line per step of `make check`, with its result and time; the whole log in build/logs/.
+STEP := tools/check-step.sh
 
 .PHONY: all run check deps build-tools install uninstall package test-release test-asan \
-	test-fuzz format-check format bench fuzz prove-sin-cos clean
+	test-fuzz build-check build-asan build-fuzz format-check format bench fuzz prove-sin-cos \
+	clean
 
 all: build-tools
-	cmake --preset release >/dev/null
+	@$(CONFIGURE) release
 	cmake --build --preset release -j $(JOBS)
 
+# The program's status in one line of its own, not as make's error; nothing after a normal end.
+# The shell waits out a Ctrl-C or Ctrl-\ meant for the program, to report how it ended.
 run: all
-	./$(RELEASE)/kestrum
+	@trap : INT QUIT; $(RELEASE)/kestrum; status=$$?; \
+	if [ $$status -gt 128 ] && [ $$status -lt 200 ]; then \
+	  echo "kestrum ended by signal $$(kill -l $$status)" >&2; \
+	elif [ $$status -ne 0 ]; then \
+	  echo "kestrum ended with status $$status" >&2; \
+	fi
 
 build-tools:
 	@tools/install-deps.sh build
@@ -33,47 +52,63 @@ install: all
 uninstall: all
 	DESTDIR="$(DESTDIR)" tools/install.sh uninstall $(RELEASE) "$(PREFIX)"
 
+# The package's dates are SOURCE_DATE_EPOCH, by default the last commit's
+# (cmake/source_date_epoch.cmake), so two runs give the same bytes.
 package: all
 	@tools/install-deps.sh package
 	cpack --config $(RELEASE)/CPackConfig.cmake -B $(RELEASE)
 
-# In this order even under make -j: the packages first, then the cheap check, then the builds.
+# In this order, one step at a time: the packages first, then the cheap check, then the builds.
+# Each step prints one line; its whole output is in build/logs/<step>.log.
 check:
-	$(MAKE) deps
-	$(MAKE) format-check
-	$(MAKE) test-release
-	$(MAKE) test-asan
-	$(MAKE) test-fuzz
+	@$(STEP) begin
+	@$(STEP) deps "installing the test packages" $(MAKE) deps
+	@$(STEP) format-check "checking the format" $(MAKE) format-check
+	@$(STEP) build-check "building check (release, -Werror)" $(MAKE) build-check
+	@$(STEP) --tests build/check test-release "testing check" $(MAKE) test-release
+	@$(STEP) build-asan "building asan (sanitizers)" $(MAKE) build-asan
+	@$(STEP) --tests build/asan test-asan "testing asan" $(MAKE) test-asan
+	@$(STEP) build-fuzz "building fuzz (libFuzzer)" $(MAKE) build-fuzz
+	@$(STEP) --fuzz test-fuzz "fuzzing, $(FUZZ_SECONDS) s each target" $(MAKE) test-fuzz
+	@$(STEP) end
 
 # The release build with the tests, warnings as errors (build/check; the program in it is the
 # same file as build/release/kestrum, which a test checks).
-test-release:
-	cmake --preset check >/dev/null
+build-check:
+	@$(CONFIGURE) check
 	cmake --build --preset check -j $(JOBS)
+
+test-release: build-check
 	ctest --preset check
 
-test-asan:
-	cmake --preset asan >/dev/null
+build-asan:
+	@$(CONFIGURE) asan
 	cmake --build --preset asan -j $(JOBS)
+
+test-asan: build-asan
 	ctest --preset asan
 
-test-fuzz: FUZZ_RUN_SECONDS = $(FUZZ_SECONDS)
-fuzz: FUZZ_RUN_SECONDS = $(LONG_FUZZ_SECONDS)
-test-fuzz fuzz:
-	cmake --preset fuzz -DKESTRUM_FUZZ_SECONDS=$(FUZZ_RUN_SECONDS) >/dev/null
+build-fuzz:
+	@$(CONFIGURE) fuzz -DKESTRUM_FUZZ_SECONDS=$(FUZZ_RUN_SECONDS)
 	cmake --build --preset fuzz -j $(JOBS)
+
+# `make fuzz` and its build step run the long time; every other target the short one.
+FUZZ_RUN_SECONDS = $(FUZZ_SECONDS)
+fuzz: FUZZ_RUN_SECONDS = $(LONG_FUZZ_SECONDS)
+test-fuzz fuzz: build-fuzz
 	@ctest --preset fuzz -N | sed -n 's/^ *Test *#[0-9]*: *\(.*\)/Fuzzing \1 for $(FUZZ_RUN_SECONDS) seconds/p'
 	ctest --preset fuzz --timeout $$(( $(FUZZ_RUN_SECONDS) + 120 ))
 
+# The C++ files git tracks; outside a git tree, those under the source folder but build/.
 format-check:
-	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
+	@tools/with-sources.sh clang-format --dry-run --Werror
 
 format:
-	clang-format -i $$(git ls-files '*.cpp' '*.h')
+	@tools/with-sources.sh clang-format -i
 
 bench:
 	@tools/install-deps.sh bench
-	cmake --preset bench >/dev/null
+	@$(CONFIGURE) bench
 	cmake --build --preset bench -j $(JOBS)
 	bench/run.sh
 
@@ -84,7 +119,7 @@ SIN_COS_SEARCH ?= yes
 PROVE_THREADS ?= 10
 prove-sin-cos:
 	@tools/install-deps.sh prove
-	cmake --preset prove >/dev/null
+	@$(CONFIGURE) prove
 	cmake --build --preset prove -j $(JOBS)
 	tools/sin_cos_proof/prove.sh build/prove $(SIN_COS_SEARCH) $(PROVE_THREADS)
 

@@ -1,8 +1,16 @@
-# The fuzz build's compiler, read as the fuzz preset's toolchain file: the one named by CXX when
-# that is set (CMake takes it itself), else the newest clang++ on PATH, version 16 or later, whose
-# libFuzzer runtime is installed. Plain clang++ counts when its own version is high enough.
-if(CMAKE_CXX_COMPILER OR (DEFINED ENV{CXX} AND NOT "$ENV{CXX}" STREQUAL ""))
+# The fuzz build's compiler, read as the fuzz preset's toolchain file: the one given at the first
+# configure (tools/configure.sh passes a CXX that is a clang), or CXX when it is a clang (CMake
+# takes it itself), else the newest clang++ on PATH, version 16 or later, whose libFuzzer runtime
+# is installed. Plain clang++ counts when its own version is high enough.
+if(CMAKE_CXX_COMPILER)
   return()
+endif()
+if(DEFINED ENV{CXX} AND NOT "$ENV{CXX}" STREQUAL "")
+  execute_process(COMMAND $ENV{CXX} --version OUTPUT_VARIABLE _kestrum_cxx_version
+                  ERROR_QUIET RESULT_VARIABLE _kestrum_cxx_failed)
+  if(NOT _kestrum_cxx_failed AND _kestrum_cxx_version MATCHES "clang")
+    return()
+  endif()
 endif()
 
 set(_kestrum_min_clang 16)

@@ -21,4 +21,10 @@ set(KESTRUM_MANUAL_PAGE ${PROJECT_BINARY_DIR}/kestrum.1.gz)
 kestrum_gzip(kestrum_manual ${PROJECT_BINARY_DIR}/kestrum.1 ${KESTRUM_MANUAL_PAGE})
 
 install(TARGETS kestrum RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+# The installed program without the compilers' version notes (.comment), which strip keeps
+# and nothing reads.
+find_program(OBJCOPY_EXECUTABLE NAMES ${CMAKE_OBJCOPY} objcopy REQUIRED)
+install(CODE "execute_process(COMMAND ${OBJCOPY_EXECUTABLE} --remove-section=.comment
+  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/kestrum\"
+  COMMAND_ERROR_IS_FATAL ANY)" COMPONENT program)
 install(FILES ${KESTRUM_MANUAL_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)

@@ -7,6 +7,9 @@ set(changelog ${PROJECT_BINARY_DIR}/changelog.gz)
 kestrum_gzip(kestrum_changelog ${PROJECT_SOURCE_DIR}/packaging/changelog ${changelog})
 install(FILES packaging/copyright ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR}
         COMPONENT package)
+# Lintian's false positives on this package, each with its reason.
+install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME kestrum COMPONENT package)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kestrum)
@@ -28,4 +31,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The dependencies come from the binary itself (dpkg-shlibdeps); the static program has none.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The same bytes from every pack of one source: the time stamps from the last commit.
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/source_date_epoch.cmake)
+set(CPACK_KESTRUM_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 include(CPack)

@@ -27,13 +27,17 @@ execute_process(COMMAND readelf -S ${root}/bin/kestrum OUTPUT_VARIABLE sections)
 if(sections MATCHES "\\.symtab")
   message(FATAL_ERROR "the installed program is not stripped")
 endif()
+if(sections MATCHES "\\.comment")
+  message(FATAL_ERROR "the installed program keeps its .comment section")
+endif()
 
 execute_process(COMMAND gzip -dc ${root}/share/man/man1/kestrum.1.gz OUTPUT_VARIABLE page
                 RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "the manual page is not a gzip file")
 endif()
-foreach(section NAME SYNOPSIS DESCRIPTION OPTIONS KEYS "EXIT STATUS" FILES EXAMPLES)
+foreach(section NAME SYNOPSIS DESCRIPTION OPTIONS KEYS "EXIT STATUS" FILES EXAMPLES "SEE ALSO"
+                BUGS AUTHORS COPYRIGHT)
   if(NOT page MATCHES "\\.SH \"?${section}")
     message(FATAL_ERROR "the manual page has no ${section} section")
   endif()

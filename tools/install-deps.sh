@@ -7,8 +7,8 @@
 set -euo pipefail
 
 test_packages=(cmake ninja-build g++ clang-16 libclang-rt-16-dev clang-format googletest libgtest-dev
-  libmpfr-dev libvterm-dev strace valgrind dpkg-dev file)
-bench_packages=(cmake ninja-build g++ libbenchmark-dev libmpfr-dev hyperfine time strace)
+  libmpfr-dev libvterm-dev strace valgrind dpkg-dev file lintian)
+bench_packages=(cmake ninja-build g++ libbenchmark-dev libmpfr-dev hyperfine time strace python3)
 package_packages=(dpkg-dev file)
 prove_packages=(cmake ninja-build g++ libmpfr-dev gappa)
 
@@ -30,7 +30,10 @@ add_missing_build_tools() {
     fi
   fi
   if [ -n "${CXX:-}" ]; then
-    command -v "${CXX%% *}" >/dev/null || missing+=(g++)
+    if ! command -v "$CXX" >/dev/null; then
+      echo "CXX=$CXX: no such compiler on PATH" >&2
+      exit 1
+    fi
   elif ! command -v c++ >/dev/null && ! command -v g++ >/dev/null &&
     ! command -v clang++ >/dev/null; then
     missing+=(g++)

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # `make package` on this build: the Debian package's metadata and files, its program run from
-# the unpacked package, and, where lintian is installed, no error from it.
+# the unpacked package, its copyright file naming the licence of LICENSE, and lintian's
+# verdict: no error and no warning (its overrides, with their reasons, ship in the package).
 set -euo pipefail
 build=$1
 version=$2
+source=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -31,18 +33,33 @@ description=$(field Description)
 dpkg-deb -x "$deb" "$work/root"
 files=$(cd "$work/root" && find . ! -type d | sort)
 expected=$(printf "%s\n" ./usr/bin/kestrum ./usr/share/doc/kestrum/changelog.gz \
-  ./usr/share/doc/kestrum/copyright \
+  ./usr/share/doc/kestrum/copyright ./usr/share/lintian/overrides/kestrum \
   ./usr/share/man/man1/kestrum.1.gz)
 [ "$files" = "$expected" ] || fail "files: $files"
 
 program="$work/root/usr/bin/kestrum"
 [ "$("$program" --version)" = "kestrum $version" ] || fail "--version: $("$program" --version)"
-readelf -S "$program" | grep -q '\.symtab' && fail "the packaged program is not stripped"
+sections=$(readelf -S "$program")
+grep -q '\.symtab' <<<"$sections" && fail "the packaged program is not stripped"
+grep -q '\.comment' <<<"$sections" && fail "the packaged program keeps its .comment section"
 gzip -dc "$work/root/usr/share/man/man1/kestrum.1.gz" | grep -q '^\.SH NAME' ||
   fail "the manual page is not the compressed page"
 
-if command -v lintian >/dev/null; then
-  lintian --fail-on error "$deb" || fail "lintian reports errors"
+# The machine-readable copyright file: every file under the licence whose text is LICENSE's
+# (from its permission notice on), folded as Debian folds it.
+copyright="$work/root/usr/share/doc/kestrum/copyright"
+head -n 1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
+  fail "the copyright file is not in the machine-readable format: $(head -n 1 "$copyright")"
+grep -Pzq '\nFiles: \*\nCopyright: 2026 The Kestrum developers\nLicense: Expat\n' "$copyright" ||
+  fail "the copyright file does not put every file under the Expat (MIT) licence"
+licence=$(awk -v RS= '/^License: Expat\n/' "$copyright" | sed '1d; s/^ //; s/^\.$//')
+[ "$licence" = "$(sed -n '/^Permission/,$p' "$source/LICENSE")" ] ||
+  fail "the copyright file's licence text is not LICENSE's: $licence"
+
+if ! command -v lintian >/dev/null; then
+  fail "lintian is missing (make deps installs it)"
+elif ! lintian --fail-on error,warning "$deb"; then
+  fail "lintian reports errors or warnings"
 fi
 
 [ "$failures" -eq 0 ]

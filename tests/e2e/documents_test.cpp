@@ -5,9 +5,9 @@
 //   scripted run in the text gives the transcript of its answers; the table of error locations
 //   is what the refused answers and the zero sine sum show; every row of the command-line table
 //   is run, with its status, its stream and its quoted line.
-// - Manual page: the command of EXAMPLES is run by the shell and ends with the lines shown
-//   before it; each option of OPTIONS gives its line and status, the usage error its line, and
-//   a refused answer's error line has the form that EXIT STATUS shows.
+// - Manual page: each transcript of EXAMPLES is a run, and its command is run by the shell and
+//   ends with the lines shown before it; each option of OPTIONS gives its line and status, the
+//   usage error its line, and a refused answer's error line has the form that EXIT STATUS shows.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -355,33 +355,61 @@ std::vector<std::string> section(const std::string& page, const std::string& nam
   return lines;
 }
 
-TEST(Documents, ManualPageExampleIsARun) {
-  std::vector<std::string> shown_lines;
-  std::optional<std::string> command;
+// A display of EXAMPLES that shows prompts is the end of a run answered as it shows, with the
+// status its paragraph names; a command is run by the shell and ends with the display before it.
+TEST(Documents, ManualPageExamplesAreRuns) {
+  std::vector<std::vector<std::string>> displays;
+  std::vector<int> statuses;  // the status named in the paragraph before each display, or -1
+  std::string paragraph;
   bool in_display = false;
+  bool any_command = false;
   for (const std::string& line : section(read_document("doc/kestrum.1.in"), "EXAMPLES")) {
-    if (line == ".nf" || line == ".fi") {
-      in_display = line == ".nf";
+    if (line == ".nf") {
+      in_display = true;
+      displays.emplace_back();
+      statuses.push_back(status_in(paragraph));
+    } else if (line == ".fi") {
+      in_display = false;
+      paragraph.clear();
     } else if (in_display && line.rfind('.', 0) != 0) {
-      shown_lines.push_back(unescaped(line));
+      displays.back().push_back(unescaped(line));
     } else if (line.rfind(".B ", 0) == 0) {
-      command = unescaped(line.substr(3));
+      any_command = true;
+      ASSERT_FALSE(displays.empty()) << "a command with no display before it: " << line;
+      const std::string command = unescaped(line.substr(3));
+      // The page's program is the installed one; here it is the one built.
+      ASSERT_TRUE(command.ends_with(" kestrum")) << command;
+      const std::string script =
+          command.substr(0, command.size() - std::string_view("kestrum").size()) + "'" + kProgram +
+          "'";
+      const PlainRun run = run_plain({"sh", "-c", script}, "");
+      ASSERT_TRUE(run.exit.ended) << script;
+      EXPECT_EQ(run.exit.status, 0) << script;
+      EXPECT_EQ(last_lines(run.output, displays.back().size()), displays.back())
+          << script << "\nthe page shows:\n"
+          << shown(displays.back()) << "the program gives:\n"
+          << shown(lines_of(run.output, "\r\n"));
+    } else if (line.rfind('.', 0) != 0) {
+      paragraph += line + " ";
     }
   }
-  ASSERT_TRUE(command) << "no command in EXAMPLES";
-  ASSERT_FALSE(shown_lines.empty()) << "no output in EXAMPLES";
-  // The page's program is the installed one; here it is the one built.
-  ASSERT_TRUE(command->ends_with(" kestrum")) << *command;
-  const std::string script =
-      command->substr(0, command->size() - std::string_view("kestrum").size()) + "'" + kProgram +
-      "'";
-  const PlainRun run = run_plain({"sh", "-c", script}, "");
-  ASSERT_TRUE(run.exit.ended) << script;
-  EXPECT_EQ(run.exit.status, 0) << script;
-  EXPECT_EQ(last_lines(run.output, shown_lines.size()), shown_lines)
-      << script << "\nthe page shows:\n"
-      << shown(shown_lines) << "the program gives:\n"
-      << shown(lines_of(run.output, "\r\n"));
+  EXPECT_TRUE(any_command) << "no command in EXAMPLES";
+  bool any_transcript = false;
+  for (std::size_t i = 0; i < displays.size(); ++i) {
+    const auto input = answers_of(displays[i]);
+    if (!input) continue;
+    any_transcript = true;
+    const PlainRun run = run_without_terminal(kProgram, *input);
+    ASSERT_TRUE(run.exit.ended) << shown(displays[i]);
+    if (statuses[i] != -1) {
+      EXPECT_EQ(run.exit.status, statuses[i]) << shown(displays[i]);
+    }
+    EXPECT_EQ(last_lines(run.output, displays[i].size()), displays[i])
+        << "the page shows:\n"
+        << shown(displays[i]) << "the program gives:\n"
+        << shown(lines_of(run.output, "\r\n"));
+  }
+  EXPECT_TRUE(any_transcript) << "no transcript in EXAMPLES";
 }
 
 TEST(Documents, ManualPageOptionsAreWhatTheyDo) {

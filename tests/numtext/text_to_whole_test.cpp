@@ -82,8 +82,7 @@ TEST(TextToWhole, RefusesInvalidTokens) {
       " 5",
       "5 ",
       "1_000",
-      "\xb5"
-      "5",
+      "\xb5\x35",  // a byte above 127, then 5
   };
   for (const char* token : cases) {
     EXPECT_EQ(text_to_whole(token), std::nullopt) << '"' << token << '"';

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# CXX names the compiler of `make`'s build, and a build folder follows a change of it: in a copy
+# of the source, a build with this build's compiler, then one with CXX naming another, then one
+# without CXX again; each change configures the folder again with a one-line note, and a CXX
+# that names no compiler says so in one line.
+set -euo pipefail
+source=$1
+tested=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+copy=$work/kestrum
+mkdir -p "$copy"
+tar -C "$source" --exclude=./build --exclude=./.git --exclude=./fuzz-corpus -cf - . |
+  tar -C "$copy" -xf -
+build() { env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -C "$copy" "$@" all >"$work/log" 2>&1; }
+compiler() { sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$copy/build/release/CMakeCache.txt"; }
+note() { grep '^build/release: configured again' "$work/log" || true; }
+
+# The other compiler: clang where this build is g++'s, g++ where it is clang's.
+if "$tested" --version | grep -q clang; then other=g++; else other=clang++-16; fi
+command -v "$other" >/dev/null || { echo "no $other here to change to"; exit 1; }
+
+build || fail "the first build: $(cat "$work/log")"
+[ -z "$(note)" ] || fail "a first build noted a change: $(note)"
+default=$(compiler)
+
+CXX=$other build || fail "the build with CXX=$other: $(cat "$work/log")"
+[ "$(compiler)" = "$(command -v "$other")" ] || fail "CXX=$other built with $(compiler)"
+[ -n "$(note)" ] || fail "no note for the change to $other: $(cat "$work/log")"
+[ "$(note | wc -l)" -eq 1 ] || fail "more than one line of note: $(note)"
+[ -x "$copy/build/release/kestrum" ] || fail "CXX=$other built no program"
+
+build || fail "the build back without CXX: $(cat "$work/log")"
+[ "$(compiler)" = "$default" ] || fail "without CXX again, it built with $(compiler)"
+[ -n "$(note)" ] || fail "no note for the change back: $(cat "$work/log")"
+
+build || fail "a build with nothing changed: $(cat "$work/log")"
+[ -z "$(note)" ] || fail "a build with nothing changed noted a change: $(note)"
+
+# On make's command line too; a name that is no compiler is said plainly.
+if build CXX=no-such-compiler; then
+  fail "CXX=no-such-compiler built"
+elif ! grep -q '^CXX=no-such-compiler: no such compiler on PATH$' "$work/log"; then
+  fail "CXX=no-such-compiler: $(cat "$work/log")"
+fi
+
+[ "$failures" -eq 0 ]

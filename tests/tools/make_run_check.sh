@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# `make run` tells how the program ended in one line of its own, never as make's error, and
+# make itself succeeds: a stand-in for the program ends each way, also by the break key on a
+# pseudo-terminal, where the interrupt reaches make and its shell as well.
+set -euo pipefail
+source=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+cat >"$work/kestrum" <<'STANDIN'
+#!/bin/sh
+case "$STANDIN_END" in
+  signal) kill -USR1 $$ ;;
+  break) trap 'exit 255' INT; : >"$STANDIN_STARTED"; while :; do sleep 0.05; done ;;
+  *) exit "$STANDIN_END" ;;
+esac
+STANDIN
+chmod +x "$work/kestrum"
+# The run target alone (-o all: the build is not this test's), on the stand-in.
+run() { env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -s -C "$source" -o all run RELEASE="$work"; }
+
+# end of the stand-in | what make prints (empty: nothing)
+cases=(
+  "0|"
+  "106|kestrum ended with status 106"
+  "200|kestrum ended with status 200"
+  "255|kestrum ended with status 255"
+  "signal|kestrum ended by signal USR1"
+)
+for case in "${cases[@]}"; do
+  end=${case%%|*}
+  expected=${case#*|}
+  status=0
+  STANDIN_END=$end run >"$work/out" 2>"$work/err" || status=$?
+  [ "$status" -eq 0 ] || fail "$end: make ended with $status: $(cat "$work/err")"
+  [ ! -s "$work/out" ] || fail "$end: on standard output: $(cat "$work/out")"
+  grep -q 'make: \*\*\*' "$work/err" && fail "$end: make reports an error: $(cat "$work/err")"
+  last=$(tail -n 1 "$work/err")
+  if [ -z "$expected" ]; then
+    [ ! -s "$work/err" ] || fail "$end: printed $(cat "$work/err")"
+  elif [ "$last" != "$expected" ]; then
+    fail "$end: the last line is '$last', not '$expected'"
+  fi
+done
+
+# Ctrl-C on a terminal: the shell of make's recipe waits for the program to end, and tells it.
+export STANDIN_END=break STANDIN_STARTED=$work/started
+{
+  timeout 30 sh -c 'while [ ! -e "$STANDIN_STARTED" ]; do sleep 0.05; done' || true
+  printf '\003'
+  sleep 2
+} | timeout 60 script -qec "env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -s -C '$source' -o all \
+  run RELEASE='$work'" /dev/null >"$work/terminal" 2>&1 || true
+grep -q 'kestrum ended with status 255' "$work/terminal" ||
+  fail "the break key: $(cat -v "$work/terminal")"
+grep -q 'make: \*\*\*' "$work/terminal" && fail "the break key: make reports an error"
+
+[ "$failures" -eq 0 ]

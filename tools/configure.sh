@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Configures a preset's build folder (build/PRESET) for make: tools/configure.sh PRESET [cmake
+# arguments...]. CXX, where set, names the compiler (the fuzz build takes it only when it is a
+# clang, for libFuzzer). CMake keeps the compiler a folder was first configured with, so when
+# the compiler asked for is not that one (another CXX, or none after one), or that compiler is
+# gone, the folder is removed and configured again, with a one-line note.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset=${1:?usage: $0 PRESET [cmake arguments...]}
+shift
+folder=build/$preset
+# The CXX the folder was configured with, empty for the preset's own compiler.
+record=$folder/kestrum-cxx.txt
+
+wanted=${CXX:-}
+if [ -n "$wanted" ]; then
+  if ! command -v "$wanted" >/dev/null; then
+    echo "CXX=$wanted: no such compiler on PATH" >&2
+    exit 1
+  fi
+  if [ "$preset" = fuzz ] && ! "$wanted" --version 2>/dev/null | grep -q clang; then
+    wanted=
+  fi
+fi
+
+cache=$folder/CMakeCache.txt
+if [ -f "$cache" ]; then
+  had=$(cat "$record" 2>/dev/null || true)
+  compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$cache")
+  reason=
+  default="the default"
+  if [ "$had" != "$wanted" ]; then
+    reason="its compiler was ${had:-$default}, now ${wanted:-$default}"
+  elif [ -n "$compiler" ] && [ ! -x "$compiler" ]; then
+    reason="its compiler $compiler is gone"
+  fi
+  if [ -n "$reason" ]; then
+    echo "$folder: configured again from scratch: $reason" >&2
+    rm -rf "$folder"
+  fi
+fi
+
+arguments=()
+[ -z "$wanted" ] || arguments+=(-DCMAKE_CXX_COMPILER="$wanted")
+cmake --preset "$preset" "${arguments[@]}" "$@" >/dev/null
+printf '%s\n' "$wanted" >"$record"
