@@ -39,6 +39,8 @@ import json, sys
 means = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
 print("kestrum / true     = %.2f (target <= 1.0)" % (means["kestrum"] / means["true"]))
 print("one_line / true    = %.2f" % (means["one_line"] / means["true"]))
+print("kestrum / one_line = %.2f (target <= 1.05: a static program that writes one line)"
+      % (means["kestrum"] / means["one_line"]))
 PY
 
 echo
@@ -46,6 +48,17 @@ echo "== Peak resident memory (KiB)"
 peak() { setsid /usr/bin/time -f %M "$@" <"$work/answers" 2>&1 >/dev/null | tail -n 1; }
 k=$(peak "$kestrum"); t=$(peak /bin/true); o=$(peak "$one_line")
 echo "kestrum $k, true $t, one_line $o; kestrum / true = $(ratio "$k" "$t") (target <= 1.0)"
+
+echo
+echo "== System calls of a scripted run (strace -f -c), beside the one-line program's"
+# strace -c's table: the calls are the fourth column, the system call's name the last.
+calls() {
+  setsid strace -f -c -o "$work/calls-$2" "$1" <"$work/answers" >/dev/null
+  awk '$NF == "total" { print $4 }' "$work/calls-$2"
+}
+k=$(calls "$kestrum" kestrum); o=$(calls "$one_line" one_line)
+echo "kestrum $k, one_line $o (target: kestrum at most 40)"
+awk '$1 ~ /^[0-9.]+$/ && $NF != "total" { printf "  %-16s %s\n", $NF, $4 }' "$work/calls-kestrum"
 
 echo
 echo "== write(2) calls of a scripted run"

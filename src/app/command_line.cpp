@@ -6,13 +6,10 @@
 
 #include "app/version.h"
 #include "runtime/frame.h"
-#include "runtime/system.h"
+#include "runtime/standard_streams.h"
 
 namespace kestrum::app {
 namespace {
-
-constexpr int kStandardOutput = 1;
-constexpr int kStandardError = 2;
 
 constexpr std::string_view kUsage =
     "Usage: kestrum [--help | --version]\n"
@@ -81,8 +78,7 @@ class UsageLine {
   }
   // The usage error's status stands whether or not its line gets out.
   void send() {
-    [[maybe_unused]] const runtime::WriteResult ignored =
-        runtime::write_fully(kStandardError, std::string_view(bytes_.data(), used_));
+    runtime::write_standard_error(std::string_view(bytes_.data(), used_));
     used_ = 0;
   }
 
@@ -109,18 +105,14 @@ std::uint8_t usage_error(std::string_view opening, std::string_view argument) {
 
 std::optional<std::uint8_t> answer_command_line(int argc, const char* const* argv) {
   if (argc <= 1) return std::nullopt;
-  runtime::hold_off_pipe_signal();
   const std::string_view first = argv[1];
   const bool help = is_one_of(first, kHelpNames);
   if (!help && !is_one_of(first, kVersionNames)) return usage_error(kUnknownOpening, first);
   // --help and --version stand alone.
   if (argc > 2) return usage_error(kExtraOpening, argv[2]);
-  const runtime::WriteResult written =
-      runtime::write_fully(kStandardOutput, help ? kUsage : kVersionLine);
-  if (written.outcome == runtime::WriteOutcome::kWritten) return runtime::kExitNormal;
   // As for the dialogue: a failed write is said on standard error and ends with 255.
-  runtime::name_output_failure(written.error);
-  return runtime::kExitBreak;
+  return runtime::write_standard_output(help ? kUsage : kVersionLine) ? runtime::kExitNormal
+                                                                      : runtime::kExitOutputFailed;
 }
 
 }  // namespace kestrum::app

@@ -1,6 +1,5 @@
 #include "console/console.h"
 
-#include <csignal>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -9,75 +8,114 @@
 #include "console/core/line_editor.h"
 #include "console/core/screen.h"
 #include "console/core/terminal_bytes.h"
+#include "console/terminal.h"
+#include "platform/process.h"
+#include "platform/signals.h"
+#include "platform/terminal_device.h"
 #include "runtime/channels.h"
 #include "runtime/frame.h"
-#include "runtime/system.h"
+#include "runtime/interrupts.h"
 #include "stream_terminal.h"
 #include "tty_terminal.h"
 
 namespace kestrum::console {
 namespace {
 
+using platform::Reaction;
+using platform::Signal;
+
 constexpr std::size_t kOutputCapacity = 128;
 constexpr std::string_view kBreakMessage = "^C\r\n";
 // How long the console waits for the terminal to say where the cursor is.
 constexpr int kReportWaitMs = 100;
 
-// The one console of the run. All of it is static: the run allocates nothing.
-Terminal* terminal = nullptr;
-constinit Screen screen;
-constinit KeyDecoder decoder;
-constinit LineEditor editor;
-unsigned char output[kOutputCapacity];
-std::size_t output_count = 0;
-constinit TerminalBytes outgoing;  // the translated bytes of one write
-constinit Echo echo;
+// The console's signals and what each is to it.
+constexpr Signal kBreakSignal = Signal::kInterruptKey;
+constexpr Signal kResizeSignal = Signal::kWindowSize;
+constexpr Signal kStopSignals[] = {Signal::kStopKey, Signal::kBackgroundRead,
+                                   Signal::kBackgroundWrite};
+constexpr Signal kContinueSignal = Signal::kContinue;
 
-volatile std::sig_atomic_t break_pending = 0;
-volatile std::sig_atomic_t resize_pending = 0;
-// A write failed, or was abandoned when the terminal took nothing while the run was to end.
-// Nothing more is sent to it, so nothing on the way out waits for that output.
-bool output_lost = false;
+// What has come for the test point to act on: the signals, and the break key as a code.
+struct Pending {
+  bool break_key = false;
+  bool interrupt = false;
+  bool resize = false;
+  bool continued = false;
 
-constinit TtyTerminal tty_terminal;
-constinit StreamTerminal stream_terminal;
-
-void test_break();
-
-// One write of its own, unless the output has been lost. A write that fails for good (no space,
-// an I/O error, a reader that has gone) ends the run at once as a hang-up does, so that exit
-// status 0 means the whole dialogue reached its screen.
-void send(std::string_view bytes) {
-  if (output_lost || bytes.empty()) return;
-  const runtime::WriteResult result = terminal->write(bytes);
-  if (result.outcome == runtime::WriteOutcome::kWritten) return;
-  output_lost = true;
-  if (result.outcome == runtime::WriteOutcome::kFailed) runtime::halt(runtime::kExitBreak);
-  test_break();  // abandoned: acts on the end that was asked for at once
-}
-
-// Sends what `fill` puts in the outgoing bytes, with one write, if it puts anything there.
-template <typename Fill>
-void send_outgoing(Fill fill) {
-  outgoing.clear();
-  fill(outgoing);
-  send(outgoing.view());
-}
-
-void send_codes(std::string_view codes) {
-  send_outgoing([codes](TerminalBytes& out) { screen.put(codes, out); });
-}
-
-// The break key and the interrupt requests, which end the run.
-void test_break() {
-  if (break_pending != 0) {
-    break_pending = 0;
-    terminal->discard_input();
-    decoder.discard();
-    send_codes(kBreakMessage);
-    runtime::halt(runtime::kExitBreak);
+  void take(platform::SignalSet arrived) {
+    break_key = break_key || (arrived & platform::bit(kBreakSignal)) != 0;
+    interrupt = interrupt || (arrived & runtime::kInterruptRequests) != 0;
+    resize = resize || (arrived & platform::bit(kResizeSignal)) != 0;
+    continued = continued || (arrived & platform::bit(kContinueSignal)) != 0;
   }
-  runtime::act_on_interrupt();
+};
+
+// The one console of the run. All of it is static: the run allocates nothing.
+struct Console {
+  Terminal* terminal = nullptr;
+  Screen screen;
+  KeyDecoder decoder;
+  LineEditor editor;
+  Pending pending;
+  unsigned char output[kOutputCapacity] = {};
+  std::size_t output_count = 0;
+  TerminalBytes outgoing;  // the translated bytes of one write
+  Echo echo;
+  // A write failed, or was abandoned when the terminal took nothing while the run was to end.
+  // Nothing more is sent to it, so nothing on the way out waits for that output.
+  bool output_lost = false;
+  bool output_failed = false;
+  TtyTerminal tty_terminal;
+  StreamTerminal stream_terminal;
+};
+
+constinit Console g_console;
+
+// One write of its own, unless the output has been lost; what became of it.
+platform::WriteOutcome deliver(std::string_view bytes) {
+  if (g_console.output_lost || bytes.empty()) return platform::WriteOutcome::kWritten;
+  const platform::WriteResult result = g_console.terminal->write(bytes);
+  if (result.outcome != platform::WriteOutcome::kWritten) g_console.output_lost = true;
+  if (result.outcome == platform::WriteOutcome::kFailed) g_console.output_failed = true;
+  return result.outcome;
+}
+
+void test_point();
+
+// A write that fails for good (no space, an I/O error, a reader that has gone) ends the run at
+// once as a hang-up does, so that exit status 0 means the whole dialogue reached its screen. One
+// given up on acts on the end that was asked for.
+void send(std::string_view bytes) {
+  switch (deliver(bytes)) {
+    case platform::WriteOutcome::kWritten:
+      return;
+    case platform::WriteOutcome::kFailed:
+      runtime::halt(runtime::kExitOutputFailed);
+    case platform::WriteOutcome::kAbandoned:
+      test_point();
+      return;
+  }
+}
+
+// What `fill` puts in the outgoing bytes, translated for one write.
+template <typename Fill>
+std::string_view outgoing(Fill fill) {
+  g_console.outgoing.clear();
+  fill(g_console.outgoing);
+  return g_console.outgoing.view();
+}
+
+std::string_view translated(std::string_view codes) {
+  return outgoing([codes](TerminalBytes& out) { g_console.screen.put(codes, out); });
+}
+
+// The break message, with the keys typed ahead thrown away.
+void show_break() {
+  g_console.pending.break_key = false;
+  g_console.terminal->discard_input();
+  g_console.decoder.discard();
+  [[maybe_unused]] const platform::WriteOutcome ignored = deliver(translated(kBreakMessage));
 }
 
 // After a resize or a continue: the terminal's new size, where it has put the cursor (it may
@@ -85,118 +123,133 @@ void test_break() {
 // has moved the cursor, so that the screen shows what will be read. The query and the redraw
 // are writes of their own. False when there was nothing to follow.
 bool follow_terminal() {
-  const bool resized = resize_pending != 0;
-  resize_pending = 0;
-  const bool continued = runtime::take_continue();
+  Pending& pending = g_console.pending;
+  const bool resized = pending.resize;
+  const bool continued = pending.continued;
+  pending.resize = pending.continued = false;
   if (!resized && !continued) return false;
-  const std::string_view locate = terminal->controls().locate;
+  Terminal& terminal = *g_console.terminal;
+  Screen& screen = g_console.screen;
+  const std::string_view locate = terminal.controls().locate;
   if (locate.empty()) return true;  // a plain stream has no size or cursor to follow
-  const ScreenSize size = resized ? terminal->size() : ScreenSize{};
+  const ScreenSize size = resized ? terminal.size() : ScreenSize{};
   send(locate);
-  const std::optional<CursorPosition> at = terminal->await_cursor_report(kReportWaitMs);
+  const std::optional<CursorPosition> at = terminal.await_cursor_report(kReportWaitMs);
   // The run is ending: the test point halts, with nothing drawn again.
-  if (runtime::end_requested()) return true;
+  if (platform::end_requested()) return true;
   // After a continue the cursor may stand after another program's output, which is not where
   // our row's text continues: the resize then keeps the model's place and the redraw below
   // moves to the reported one.
   if (resized) screen.resize(size, continued ? std::nullopt : at);
   if (continued && (!at || screen.clamped(*at) != screen.cursor())) {
     const CursorPosition now = at.value_or(screen.cursor());
-    send_outgoing([now](TerminalBytes& out) { screen.redraw_row(now, out); });
+    send(outgoing([now](TerminalBytes& out) { g_console.screen.redraw_row(now, out); }));
   }
   return true;
 }
 
-// The test point after every key read and every flush.
+// The one test point, after every key read and every flush: the signals that came are taken
+// at once, then the break key and the interrupt requests end the run, and a resize or a continue
+// is followed (its wait for the cursor's place may see more).
 void test_point() {
-  test_break();
-  while (follow_terminal())
-    test_break();  // the wait for the cursor's place may have seen the break key
+  Pending& pending = g_console.pending;
+  do {
+    pending.take(platform::take_arrived());
+    if (pending.break_key) {
+      show_break();
+      runtime::halt(runtime::kExitBreakKey);
+    }
+    if (pending.interrupt) runtime::halt(runtime::kExitInterrupted);
+  } while (follow_terminal());
 }
 
 void flush() {
-  const std::size_t count = output_count;
-  // Emptied before anything can halt, so a restarted termination path writes nothing twice.
-  output_count = 0;
-  send_codes({reinterpret_cast<const char*>(output), count});
+  send(translated({reinterpret_cast<const char*>(g_console.output), g_console.output_count}));
+  g_console.output_count = 0;
   test_point();
 }
 
 // Reads and edits keys until Enter completes a new line.
 void read_line() {
-  editor.begin_line();
+  g_console.editor.begin_line();
   for (;;) {
-    const ReadResult input = terminal->read(decoder.wait_ms());
-    if (input.kind == ReadResult::Kind::kBreak) request_break();
+    const ReadResult input = g_console.terminal->read(g_console.decoder.wait_ms());
+    if (input.kind == ReadResult::Kind::kBreak) {
+      g_console.pending.break_key = true;
+      platform::request_end();
+    }
     test_point();
-    decoder.feed(input);
-    while (const std::optional<Key> key = decoder.next()) {
-      if (*key == Key::kEnd) runtime::halt(runtime::kExitBreak);
-      echo.clear();
-      const bool complete = editor.apply(*key, echo);
-      send_codes(echo.codes());
+    g_console.decoder.feed(input);
+    while (const std::optional<Key> key = g_console.decoder.next()) {
+      if (*key == Key::kEnd) runtime::halt(runtime::kExitInputEnded);
+      g_console.echo.clear();
+      const bool complete = g_console.editor.apply(*key, g_console.echo);
+      send(translated(g_console.echo.codes()));
       if (complete) return;
     }
   }
 }
 
 runtime::InputChar peek_input() {
-  if (editor.line_used_up()) read_line();
-  return editor.peek();
+  if (g_console.editor.line_used_up()) read_line();
+  return g_console.editor.peek();
 }
 
 void take_input() {
-  editor.take();
+  g_console.editor.take();
 }
 
 void close_input() {}
 
 void write_output(std::string_view text) {
   for (const char c : text) {
-    output[output_count++] = static_cast<unsigned char>(c);
-    if (output_count == kOutputCapacity) flush();
+    g_console.output[g_console.output_count++] = static_cast<unsigned char>(c);
+    if (g_console.output_count == kOutputCapacity) flush();
   }
 }
 
-void break_signal(int) {
-  request_break();
+// The end of the run: what is left goes out, and what had come and not yet been acted on is
+// reported, the break key with its message. Nothing here halts.
+runtime::Closing close_output() {
+  [[maybe_unused]] const platform::WriteOutcome ignored = deliver(
+      translated({reinterpret_cast<const char*>(g_console.output), g_console.output_count}));
+  g_console.output_count = 0;
+  Pending& pending = g_console.pending;
+  pending.take(platform::take_arrived());
+  if (pending.break_key) {
+    show_break();
+    return runtime::Closing::kBreakKey;
+  }
+  if (pending.interrupt) return runtime::Closing::kInterrupted;
+  if (g_console.output_failed) return runtime::Closing::kOutputFailed;
+  return runtime::Closing::kClean;
 }
 
-void resize_signal(int) {
-  resize_pending = 1;
-  runtime::wake();
-}
-
-// True when the break key comes as SIGINT; a SIGINT ignored at start stays ignored.
+// True when the break key comes as its signal; one ignored at start stays ignored.
 bool take_break_key() {
-  break_pending = 0;
-  return runtime::install_handler(SIGINT, break_signal);
+  return platform::catch_signal(kBreakSignal, Reaction::kEndRun);
 }
 
 // Binds the standard channels to the console on `t`. A terminal with a screen is followed when
 // its window changes size; a plain stream has none.
 void bind(Terminal& t) {
-  terminal = &t;
-  output_lost = false;
-  if (!t.controls().locate.empty()) runtime::install_handler(SIGWINCH, resize_signal);
-  screen.reset(t.size(), t.controls());
-  decoder.reset(t.erase_key());
-  editor.reset();
-  output_count = 0;
+  g_console.terminal = &t;
+  g_console.pending = {};
+  g_console.output_lost = g_console.output_failed = false;
+  if (!t.controls().locate.empty()) platform::catch_signal(kResizeSignal, Reaction::kNote);
+  g_console.screen.reset(t.size(), t.controls());
+  g_console.decoder.reset(t.erase_key());
+  g_console.editor.reset();
+  g_console.output_count = 0;
   runtime::bind_input({peek_input, take_input, close_input});
-  runtime::bind_output({write_output, flush, flush});
+  runtime::bind_output({write_output, flush, close_output});
 }
 
 }  // namespace
 
-void request_break() {
-  break_pending = 1;
-  runtime::request_end();
-}
-
 void clear_screen() {
-  if (output_count > 0) flush();
-  send_outgoing([](TerminalBytes& out) { screen.clear(out); });
+  if (g_console.output_count > 0) flush();
+  send(outgoing([](TerminalBytes& out) { g_console.screen.clear(out); }));
 }
 
 void start(Terminal& t) {
@@ -207,16 +260,21 @@ void start(Terminal& t) {
 void start() {
   // The break key is ours before raw mode hands Ctrl-C to this program alone.
   const bool signalled = take_break_key();
-  const int fd = runtime::terminal_fd();
-  if (fd >= 0) {
-    // No signal comes from a terminal that is not the controlling one: Ctrl-C is then a code.
-    const bool by_signal = signalled && runtime::terminal_is_controlling();
-    tty_terminal.open(fd, by_signal ? BreakKey::kSignal : BreakKey::kCode);
-    bind(tty_terminal);
-  } else {
-    stream_terminal.open();
-    bind(stream_terminal);
+  const platform::TerminalKind kind = platform::terminal_kind();
+  if (kind == platform::TerminalKind::kNone) {
+    g_console.stream_terminal.open();
+    bind(g_console.stream_terminal);
+    return;
   }
+  // The terminal is the user's while the process is stopped; raw mode comes back on continue,
+  // and the console then shows its row again.
+  for (const Signal stop : kStopSignals)
+    platform::catch_signal(stop, Reaction::kStop);
+  platform::catch_signal(kContinueSignal, Reaction::kResume);
+  // No signal comes from a terminal that is not the controlling one: Ctrl-C is then a code.
+  const bool by_signal = signalled && kind == platform::TerminalKind::kControlling;
+  g_console.tty_terminal.open(by_signal ? BreakKey::kSignal : BreakKey::kCode);
+  bind(g_console.tty_terminal);
 }
 
 }  // namespace kestrum::console

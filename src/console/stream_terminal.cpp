@@ -1,12 +1,11 @@
 #include "stream_terminal.h"
 
 #include "console/core/key_decoder.h"
-#include "runtime/system.h"
 
 namespace kestrum::console {
 
 void StreamTerminal::open() {
-  input_.open(kInputFd);
+  input_.open(platform::Stream::kStandardInput);
   filter_.discard();
 }
 
@@ -14,9 +13,11 @@ unsigned char StreamTerminal::erase_key() const {
   return kDefaultEraseKey;
 }
 
-runtime::WriteResult StreamTerminal::write(std::string_view bytes) {
-  const runtime::WriteResult result = runtime::write_fully(kOutputFd, bytes);
-  if (result.outcome == runtime::WriteOutcome::kFailed) runtime::name_output_failure(result.error);
+platform::WriteResult StreamTerminal::write(std::string_view bytes) {
+  const platform::WriteResult result =
+      platform::write_fully(platform::Stream::kStandardOutput, bytes);
+  if (result.outcome == platform::WriteOutcome::kFailed)
+    platform::name_output_failure(result.error);
   return result;
 }
 

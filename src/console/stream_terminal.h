@@ -1,25 +1,22 @@
-// The console with no terminal at all: keys come from descriptor 0 and the screen goes to
-// descriptor 1 as a plain stream of characters, with no cursor or clearing sequences.
+// The console with no terminal at all: keys come from standard input and the screen goes to
+// standard output as a plain stream of characters, with no cursor or clearing sequences.
 #pragma once
 
 #include "console/core/stream_filter.h"
 #include "console/terminal.h"
-#include "descriptor_input.h"
+#include "stream_input.h"
 
 namespace kestrum::console {
 
 class StreamTerminal final : public Terminal {
  public:
-  static constexpr int kInputFd = 0;
-  static constexpr int kOutputFd = 1;
-
   void open();
 
   ScreenSize size() override { return kDefaultSize; }
   ScreenControls controls() const override { return {}; }
   unsigned char erase_key() const override;
   /// A write that fails is named in one line on standard error.
-  runtime::WriteResult write(std::string_view bytes) override;
+  platform::WriteResult write(std::string_view bytes) override;
   /// A stream has no typing pauses: the wait is never timed, and the bytes alone tell a
   /// sequence apart.
   ReadResult read(int timeout_ms) override;
@@ -29,7 +26,7 @@ class StreamTerminal final : public Terminal {
   void discard_input() override;
 
  private:
-  DescriptorInput input_;
+  StreamInput input_;
   StreamFilter filter_;
 };
 

@@ -1,59 +1,38 @@
 #include "tty_terminal.h"
 
-#include <sys/ioctl.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <chrono>
 
 #include "console/core/codes.h"
 #include "console/core/key_decoder.h"
+#include "platform/process.h"
 
 namespace kestrum::console {
 namespace {
 
 long long now_ms() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
-std::uint8_t dimension(unsigned short reported, std::uint8_t fallback) {
+std::uint8_t dimension(std::uint16_t reported, std::uint8_t fallback) {
   if (reported == 0) return fallback;
   return static_cast<std::uint8_t>(std::min<unsigned>(reported, kMaxDimension));
 }
 
 }  // namespace
 
-termios raw_mode(const termios& recorded, BreakKey break_key) {
-  termios mode = recorded;
-  mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-  mode.c_lflag |= static_cast<tcflag_t>(ISIG | NOFLSH);
-  // Carriage return must arrive as itself (Enter), and Ctrl-S and Ctrl-Q as keys; all eight
-  // bits of a UTF-8 character are needed.
-  mode.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
-  // The console sends exactly the line ends it means.
-  mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  mode.c_cc[VINTR] = break_key == BreakKey::kSignal ? kBreakCode : _POSIX_VDISABLE;
-  mode.c_cc[VQUIT] = _POSIX_VDISABLE;
-  mode.c_cc[VSUSP] = _POSIX_VDISABLE;
-  mode.c_cc[VMIN] = 1;
-  mode.c_cc[VTIME] = 0;
-  return mode;
+ScreenSize screen_size_of(platform::TerminalSize reported, ScreenSize fallback) {
+  return ScreenSize{dimension(reported.rows, fallback.rows),
+                    dimension(reported.columns, fallback.columns)};
 }
 
-ScreenSize screen_size_of(int fd, ScreenSize fallback) {
-  winsize size{};
-  if (::ioctl(fd, TIOCGWINSZ, &size) != 0) return fallback;
-  return ScreenSize{dimension(size.ws_row, fallback.rows),
-                    dimension(size.ws_col, fallback.columns)};
-}
-
-unsigned char erase_key_of(const termios& recorded) {
-  const unsigned char key = recorded.c_cc[VERASE];
+unsigned char erase_key_of(std::optional<unsigned char> found) {
   // A key that the console needs for itself, or none at all, leaves the usual erase key.
+  if (!found) return kDefaultEraseKey;
+  const unsigned char key = *found;
   switch (key) {
-    case _POSIX_VDISABLE:
     case kCarriageReturn:
     case kLineFeed:
     case kEscCode:
@@ -64,18 +43,17 @@ unsigned char erase_key_of(const termios& recorded) {
   }
 }
 
-void TtyTerminal::open(int fd, BreakKey break_key) {
-  fd_ = fd;
+void TtyTerminal::open(BreakKey break_key) {
   break_key_ = break_key;
-  const termios& recorded = runtime::recorded_terminal_settings();
-  runtime::set_terminal_mode(raw_mode(recorded, break_key));
+  platform::enter_raw_mode(break_key == BreakKey::kSignal ? std::optional<unsigned char>(kBreakCode)
+                                                          : std::nullopt);
   size_ = kDefaultSize;  // until the terminal reports its own, at the first size()
-  erase_key_ = erase_key_of(recorded);
-  input_.open(fd);
+  erase_key_ = erase_key_of(platform::recorded_erase_character());
+  input_.open(platform::Stream::kTerminal);
 }
 
 ScreenSize TtyTerminal::size() {
-  size_ = screen_size_of(fd_, size_);
+  size_ = screen_size_of(platform::terminal_size(), size_);
   return size_;
 }
 
@@ -107,7 +85,7 @@ std::optional<CursorPosition> TtyTerminal::await_cursor_report(int timeout_ms) {
       continue;
     }
     // Other signals of ours leave the wait to run its course; the end of the run does not.
-    if (input.kind == ReadResult::Kind::kInterrupted && !runtime::end_requested()) continue;
+    if (input.kind == ReadResult::Kind::kInterrupted && !platform::end_requested()) continue;
     // The bytes of a report cut short come before the end, in the order they arrived.
     hold(scanner.release());
     if (input.kind == ReadResult::Kind::kEnd) held_.push(input);
@@ -118,7 +96,7 @@ std::optional<CursorPosition> TtyTerminal::await_cursor_report(int timeout_ms) {
 }
 
 void TtyTerminal::discard_input() {
-  ::tcflush(fd_, TCIFLUSH);
+  platform::discard_typed_input();
   held_.clear();
   input_.discard();
 }

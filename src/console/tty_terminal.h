@@ -2,13 +2,13 @@
 // screen written with the few VT100 sequences that every terminal of today understands.
 #pragma once
 
-#include <termios.h>
+#include <optional>
 
 #include "console/core/cursor_report.h"
 #include "console/core/fixed_queue.h"
 #include "console/terminal.h"
-#include "descriptor_input.h"
-#include "runtime/system.h"
+#include "platform/terminal_device.h"
+#include "stream_input.h"
 
 namespace kestrum::console {
 
@@ -17,29 +17,23 @@ namespace kestrum::console {
 // is not the controlling one).
 enum class BreakKey : unsigned char { kSignal, kCode };
 
-// The settings of the run, made from those the terminal had: keys arrive one at a time with no
-// echo and no translation, the flow-control, suspend, quit and literal-next keys arrive as key
-// codes, and Ctrl-C alone still raises the interrupt signal, without flushing written output,
-// unless the break key comes as a code.
-termios raw_mode(const termios& recorded, BreakKey break_key = BreakKey::kSignal);
+// The screen size a terminal reports, each at most 255; `fallback`'s where it reports 0.
+ScreenSize screen_size_of(platform::TerminalSize reported, ScreenSize fallback = kDefaultSize);
 
-// The screen size that TIOCGWINSZ reports, each at most 255; `fallback`'s where it reports 0.
-ScreenSize screen_size_of(int fd, ScreenSize fallback = kDefaultSize);
-
-// The erase key the recorded settings name, or 127 where they name none that can be used.
-unsigned char erase_key_of(const termios& recorded);
+// The erase key the found settings name, or 127 where they name none that can be used.
+unsigned char erase_key_of(std::optional<unsigned char> found);
 
 class TtyTerminal final : public Terminal {
  public:
-  // Puts the terminal in raw mode through the run-time and takes its erase key.
-  void open(int fd, BreakKey break_key);
+  // Puts the platform's terminal in raw mode and takes its erase key.
+  void open(BreakKey break_key);
 
   // The window's size as the terminal reports it now; the last one known where it reports none.
   ScreenSize size() override;
   ScreenControls controls() const override { return kTerminalControls; }
   unsigned char erase_key() const override { return erase_key_; }
-  runtime::WriteResult write(std::string_view bytes) override {
-    return runtime::write_fully(fd_, bytes);
+  platform::WriteResult write(std::string_view bytes) override {
+    return platform::write_fully(platform::Stream::kTerminal, bytes);
   }
   ReadResult read(int timeout_ms) override;
   std::optional<CursorPosition> await_cursor_report(int timeout_ms) override;
@@ -52,11 +46,10 @@ class TtyTerminal final : public Terminal {
 
   void hold(std::string_view bytes);
 
-  int fd_ = -1;
   ScreenSize size_{};
   unsigned char erase_key_ = 0;
   BreakKey break_key_ = BreakKey::kSignal;
-  DescriptorInput input_;
+  StreamInput input_;
   FixedQueue<ReadResult, kHeldKeys + CursorReportScanner::kMaxLength + 1> held_;
 };
 

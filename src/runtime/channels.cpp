@@ -1,11 +1,10 @@
 // The pending input/output result and the standard channels on top of it: while a result is
 // pending every read and write does nothing, so the first failure is the one reported.
-#include <errno.h>
-#include <unistd.h>
-
 #include "runtime/channels.h"
-#include "runtime/system.h"
-#include "system_handling.h"
+
+#include "platform/process.h"
+#include "platform/streams.h"
+#include "termination.h"
 
 namespace kestrum::runtime {
 namespace {
@@ -19,11 +18,11 @@ InputChar g_lookahead;
 InputChar process_peek() {
   if (!g_has_lookahead) {
     unsigned char byte = 0;
-    ssize_t got;
+    platform::Received got{};
     do {
-      got = ::read(STDIN_FILENO, &byte, 1);
-    } while (got < 0 && errno == EINTR);
-    g_lookahead = got == 1 ? InputChar{byte} : std::nullopt;
+      got = platform::read_some(platform::Stream::kStandardInput, {&byte, 1}, -1);
+    } while (got.outcome == platform::ReadOutcome::kWoken && !platform::end_requested());
+    g_lookahead = got.outcome == platform::ReadOutcome::kBytes ? InputChar{byte} : std::nullopt;
     g_has_lookahead = true;
   }
   return g_lookahead;
@@ -34,13 +33,17 @@ void process_take() {
 }
 // Before the console binds itself, output that cannot be written is dropped.
 void process_write(std::string_view text) {
-  [[maybe_unused]] const WriteResult ignored = write_fully(STDOUT_FILENO, text);
+  [[maybe_unused]] const platform::WriteResult ignored =
+      platform::write_fully(platform::Stream::kStandardOutput, text);
 }
 void nothing() {}
+Closing nothing_seen() {
+  return Closing::kClean;
+}
 
 // The process's own descriptors, bound until the console binds itself.
 constexpr InputChannel kProcessInput{process_peek, process_take, nothing};
-constexpr OutputChannel kProcessOutput{process_write, nothing, nothing};
+constexpr OutputChannel kProcessOutput{process_write, nothing, nothing_seen};
 
 // Bound from the first instruction, so that even an end before start-up has channels to close.
 InputChannel g_input = kProcessInput;
@@ -50,9 +53,9 @@ OutputChannel g_output = kProcessOutput;
 
 namespace detail {
 
-void close_channels() {
+Closing close_channels() {
   g_input.close();
-  g_output.close();
+  return g_output.close();
 }
 
 }  // namespace detail

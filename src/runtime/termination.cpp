@@ -1,34 +1,62 @@
-// The one termination path. Every end comes here: the normal end, a run-time error, the break
-// key and the interrupt requests.
-#include <unistd.h>
+// The one termination path. Every end comes here once: the normal end, a run-time error, the
+// break key, the interrupt requests, the end of the input and a failed write. Closing the
+// channels never halts, so nothing enters this path again.
+#include "termination.h"
 
 #include "error_line.h"
-#include "runtime/error.h"
+#include "platform/process.h"
+#include "platform/streams.h"
 #include "runtime/frame.h"
-#include "runtime/system.h"
-#include "system_handling.h"
 
 namespace kestrum::runtime {
 namespace {
 
-[[noreturn]] void terminate(std::uint16_t code, const Location* where) {
-  // Closing standard output shows the rest of the console's buffer. A break found then halts,
-  // which enters this path again from the start and ends the process from there.
-  detail::close_channels();
-  detail::restore_terminal_settings();
-  if (where != nullptr) {
-    // Written while the run's signal handling is still in force, so that an output that takes
-    // nothing ends the run as a halt once one is asked for, as any stalled write of the run
-    // does. With SIGPIPE held off, a reader that has gone leaves the status the error's.
-    hold_off_pipe_signal();
-    const WriteResult written = write_fully(STDOUT_FILENO, format_error_line(code, *where).view());
-    if (written.outcome == WriteOutcome::kAbandoned) halt(kExitBreak);
+// What an end that closing the channels saw becomes; an end that the error's status would hide.
+std::uint8_t status_of(Closing closing, std::uint8_t requested) {
+  switch (closing) {
+    case Closing::kClean:
+      return requested;
+    case Closing::kBreakKey:
+      return kExitBreakKey;
+    case Closing::kInterrupted:
+      return kExitInterrupted;
+    case Closing::kOutputFailed:
+      return kExitOutputFailed;
   }
-  detail::restore_signal_handling();
-  _exit(code & 0xFF);
+  return requested;
+}
+
+// The error line goes out once the terminal's settings are back, while the run's signal
+// handling is still in force: an output that takes nothing is given up once an end is asked for.
+// A reader that has gone leaves the status the error's.
+platform::WriteOutcome write_error_line(std::uint16_t code, Location where) {
+  return platform::write_fully(platform::Stream::kStandardOutput,
+                               format_error_line(code, where).view())
+      .outcome;
+}
+
+[[noreturn]] void terminate(std::uint16_t code, const Location* where) {
+  const Closing closing = detail::close_channels();
+  platform::put_back();
+  const bool error_line = where != nullptr && closing == Closing::kClean;
+  const bool given_up =
+      error_line && write_error_line(code, *where) == platform::WriteOutcome::kAbandoned;
+  platform::exit_process(given_up ? kExitInterrupted
+                                  : status_of(closing, static_cast<std::uint8_t>(code & 0xFF)));
 }
 
 }  // namespace
+
+namespace detail {
+
+void end_from_signal_context(Error code, Location where) {
+  platform::put_back();
+  const auto status = static_cast<std::uint16_t>(code);
+  [[maybe_unused]] const platform::WriteOutcome ignored = write_error_line(status, where);
+  platform::exit_process(static_cast<std::uint8_t>(status & 0xFF));
+}
+
+}  // namespace detail
 
 void raise_error(Error code, Location where) {
   terminate(static_cast<std::uint16_t>(code), &where);

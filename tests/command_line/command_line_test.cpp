@@ -110,7 +110,7 @@ TEST(Usage, NamesEveryExitStatusAndTheManual) {
   using kestrum::runtime::Error;
   for (const int status :
        {int{kestrum::runtime::kExitNormal}, kUsageStatus, int(Error::kInvalidNumber),
-        int(Error::kDivisionByZero), int{kestrum::runtime::kExitBreak}}) {
+        int(Error::kDivisionByZero), int{kestrum::runtime::kExitOutputFailed}}) {
     EXPECT_NE(usage.find("\n  " + std::to_string(status) + " "), std::string::npos)
         << "exit status " << status << " missing from:\n"
         << usage;
@@ -183,7 +183,8 @@ TEST(Arguments, AnAnswerThatCannotBeWrittenIsAFailure) {
       const kestrum::testing::PlainRun run =
           kestrum::testing::run_plain({kProgram, argument}, "", {.output_fd = output.fd});
       EXPECT_EQ(run.exit.signal, 0) << argument << ", " << output.reason;
-      EXPECT_EQ(run.exit.status, kestrum::runtime::kExitBreak) << argument << ", " << output.reason;
+      EXPECT_EQ(run.exit.status, kestrum::runtime::kExitOutputFailed)
+          << argument << ", " << output.reason;
       EXPECT_EQ(run.errors,
                 std::string("kestrum: cannot write to standard output: ") + output.reason + "\n")
           << argument;

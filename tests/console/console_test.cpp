@@ -1,5 +1,6 @@
 // The console proper, driven through the run-time's standard channels as the program drives it.
 #include "console/console.h"
+#include "console/terminal.h"
 
 #include <gtest/gtest.h>
 
@@ -164,7 +165,7 @@ const EndCase kEndCases[] = {
        MirroredTerminal t;
        t.type("typed ahead\r");
        console::start(t);
-       console::request_break();
+       std::raise(SIGINT);  // the break key
        runtime::write_text("Adding...");
        runtime::write_line_end();
        runtime::write_text("never shown");
@@ -176,7 +177,7 @@ const EndCase kEndCases[] = {
        MirroredTerminal t({25, 255});
        console::start(t);
        runtime::write_text(std::string(127, 'a'));
-       console::request_break();
+       std::raise(SIGINT);  // the break key
        runtime::write_text("bc");
      },
      255, std::string(127, 'a') + "b" + kBreakEcho},
@@ -185,7 +186,7 @@ const EndCase kEndCases[] = {
        MirroredTerminal t;
        console::start(t);
        runtime::write_text("rest of the buffer");
-       console::request_break();
+       std::raise(SIGINT);  // the break key
        runtime::raise_error(runtime::Error::kDivisionByZero, kSomewhere);
      },
      255, "rest of the buffer" + kBreakEcho},

@@ -26,7 +26,7 @@ void MirroredTerminal::press_break() {
   breaks_.push_back(typed_);
 }
 
-runtime::WriteResult MirroredTerminal::write(std::string_view bytes) {
+platform::WriteResult MirroredTerminal::write(std::string_view bytes) {
   mirror(bytes);
   return script_.write(bytes);
 }

@@ -99,3 +99,32 @@ TEST(Cost, EachWriteStatementIsOneWriteCall) {
 }
 
 }  // namespace
+
+// The names of the system calls the program makes in a scripted run, in order, from `main`'s
+// first one on (the C library's start-up before it is the one-line program's too).
+std::vector<std::string> calls_of_the_run() {
+  const TempFolder folder;
+  const std::string text = run_traced(
+      {"strace", "-qq", "-o", folder.file("strace.log"), KESTRUM_BINARY}, folder, "strace.log");
+  std::vector<std::string> names;
+  const std::regex call(R"re(^([a-z_0-9]+)\()re", std::regex::multiline);
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator();
+       ++it) {
+    names.push_back((*it)[1].str());
+  }
+  return names;
+}
+
+// A write that would not block is not waited for, and what ends with the process (signal
+// dispositions, the blocked set) is not put back: after the last write only the exit comes.
+TEST(Cost, NoWaitBeforeAWriteAndNothingPutBackThatEndsWithTheProcess) {
+  const std::vector<std::string> names = calls_of_the_run();
+  const auto first_write = std::find(names.begin(), names.end(), "write");
+  ASSERT_NE(first_write, names.end());
+  EXPECT_EQ(std::count(first_write, names.end(), "poll"), 0);
+  const auto last_write = std::find(names.rbegin(), names.rend(), "write");
+  EXPECT_EQ(std::vector<std::string>(names.rbegin(), last_write),
+            std::vector<std::string>{"exit_group"});
+  // The signals the run acts on are taken over with a call each, the others not at all.
+  EXPECT_LE(std::count(names.begin(), names.end(), "rt_sigaction"), 6);
+}

@@ -10,14 +10,18 @@ cmake_minimum_required(VERSION 3.25)
 # What each module may include besides itself.
 set(allowed_app numtext console real runtime)
 set(allowed_numtext real runtime)
-set(allowed_console console_core runtime)
+set(allowed_console console_core runtime platform)
 set(allowed_console_core)
 set(allowed_real runtime)
-set(allowed_runtime)
-set(modules app numtext console console_core real runtime)
+set(allowed_runtime platform)
+set(allowed_platform)
+set(modules app numtext console console_core real runtime platform)
 
-# The console core is pure: no POSIX or C header, no signal.
-set(os_free_modules console_core)
+# The platform alone includes the system's headers (the web build replaces it): every other
+# module includes only the C++ library's own headers, and the compiler's intrinsics.
+set(system_modules platform)
+set(system_header "<([^>]+\\.h|sys/[^>]+|csignal)>")
+set(compiler_header "<[a-z0-9]*intrin\\.h>")
 
 function(module_of_path path out)
   if(path MATCHES "^console/core/")
@@ -53,8 +57,12 @@ foreach(file ${files})
       elseif(NOT to IN_LIST allowed_${from})
         string(APPEND failures "\n  ${file}: ${from} -> ${to} (\"${header}\") is not an arrow")
       endif()
-    elseif(from IN_LIST os_free_modules AND line MATCHES "<([^>]+\\.h|csignal)>")
-      string(APPEND failures "\n  ${file}: ${from} must not depend on the system (<${CMAKE_MATCH_1}>)")
+    elseif(NOT from IN_LIST system_modules AND line MATCHES "${system_header}")
+      set(system_include ${CMAKE_MATCH_1})
+      if(NOT line MATCHES "${compiler_header}")
+        string(APPEND failures
+               "\n  ${file}: ${from} must not depend on the system (<${system_include}>)")
+      endif()
     endif()
   endforeach()
 endforeach()

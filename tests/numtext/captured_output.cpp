@@ -11,7 +11,7 @@ namespace {
 std::string g_written;
 
 const runtime::OutputChannel kCapture{[](std::string_view text) { g_written += text; }, [] {},
-                                      [] {}};
+                                      [] { return runtime::Closing::kClean; }};
 
 }  // namespace
 

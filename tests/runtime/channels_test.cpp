@@ -20,7 +20,7 @@ const InputChannel kLines{[]() -> InputChar {
                           },
                           [] { ++g_position; }, [] {}};
 const OutputChannel kSink{[](std::string_view text) { g_written += text; }, [] { ++g_statements; },
-                          [] {}};
+                          [] { return Closing::kClean; }};
 
 void bind_fakes(std::string lines) {
   g_lines = std::move(lines);

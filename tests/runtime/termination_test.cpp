@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include "error_line.h"
+#include "platform/process.h"
+#include "platform/signals.h"
+#include "platform/streams.h"
 #include "runtime/channels.h"
 #include "runtime/error.h"
 #include "runtime/frame.h"
-#include "runtime/system.h"
 #include "support/subprocess.h"
 
 namespace kestrum::runtime {
@@ -28,7 +30,7 @@ TEST(Termination, EndsWithTheStatusOrTheErrorLine) {
   };
   const Case cases[] = {
       {"normal end", [] { halt(kExitNormal); }, 0, ""},
-      {"break halt", [] { halt(kExitBreak); }, 255, ""},
+      {"break halt", [] { halt(kExitBreakKey); }, 255, ""},
       {"run-time error", [] { raise_error(Error::kDivisionByZero, kSomewhere); }, 200,
        "Runtime error 200 at BEEF:0042.\r\n"},
       {"pending result found by a check",
@@ -70,14 +72,19 @@ TEST(Termination, FirstFailureIsTheOneKept) {
   EXPECT_EQ(result.exit_status, 106);
 }
 
-TEST(Termination, InterruptRequestHaltsWithBreakStatusWhereActedOn) {
+TEST(Termination, InterruptRequestIsNotedAndEndsEveryWait) {
   const auto result = run_in_child([] {
     start();
     kill(getpid(), SIGTERM);
-    char byte = 0;
-    if (read(wake_fd(), &byte, 1) != 1) _exit(11);  // a key wait would have ended
-    act_on_interrupt();
-    _exit(12);
+    if (!platform::end_requested()) _exit(11);
+    unsigned char byte = 0;
+    // No wait waits once the end is asked for, and the request is there for the test point.
+    if (platform::read_some(platform::Stream::kStandardInput, {&byte, 1}, -1).outcome !=
+        platform::ReadOutcome::kWoken) {
+      _exit(12);
+    }
+    if (platform::take_arrived() != platform::bit(platform::Signal::kTerminate)) _exit(13);
+    halt(kExitInterrupted);
   });
   EXPECT_EQ(result.exit_status, 255);
   EXPECT_EQ(result.output, "");

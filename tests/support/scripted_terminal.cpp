@@ -26,9 +26,9 @@ console::ScreenControls ScriptedTerminal::controls() const {
   return kind_ == TerminalKind::kScreen ? console::kTerminalControls : console::ScreenControls{};
 }
 
-runtime::WriteResult ScriptedTerminal::write(std::string_view bytes) {
+platform::WriteResult ScriptedTerminal::write(std::string_view bytes) {
   writes_.emplace_back(bytes);
-  return {runtime::WriteOutcome::kWritten, 0, 1};
+  return {platform::WriteOutcome::kWritten, 0, 1};
 }
 
 ReadResult ScriptedTerminal::read_script(int timeout_ms) {

@@ -28,7 +28,7 @@ class ScriptedTerminal final : public console::Terminal {
   console::ScreenSize size() override { return size_; }
   console::ScreenControls controls() const override;
   unsigned char erase_key() const override { return erase_key_; }
-  runtime::WriteResult write(std::string_view bytes) override;
+  platform::WriteResult write(std::string_view bytes) override;
   console::ReadResult read(int timeout_ms) override;
   std::optional<console::CursorPosition> await_cursor_report(int) override { return std::nullopt; }
   void discard_input() override;

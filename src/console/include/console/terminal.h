@@ -1,5 +1,6 @@
-// The platform layer under the console: a byte stream to a terminal (or to the process's own
-// channels when there is none) and the few facts about it that the console needs.
+// What the console runs on: a byte stream to a terminal (or to the process's own streams when
+// there is none) and the few facts about it that the console needs. The program's terminals are
+// the console's own; tests and other back-ends give theirs to start().
 #pragma once
 
 #include <optional>
@@ -7,7 +8,7 @@
 
 #include "console/core/read_result.h"
 #include "console/core/screen.h"
-#include "runtime/system.h"
+#include "platform/streams.h"
 
 namespace kestrum::console {
 
@@ -24,7 +25,7 @@ class Terminal {
   virtual unsigned char erase_key() const = 0;
   /// Sends the bytes of one flush, all of them, with one write(2) unless the kernel takes less.
   /// A terminal that has stopped reading is waited for until an end of the run is asked for.
-  virtual runtime::WriteResult write(std::string_view bytes) = 0;
+  virtual platform::WriteResult write(std::string_view bytes) = 0;
   /// The next read; timeout_ms < 0 waits without limit.
   virtual ReadResult read(int timeout_ms) = 0;
   /// Waits up to timeout_ms for the terminal's answer to controls().locate, holding back the keys
@@ -36,5 +37,9 @@ class Terminal {
  protected:
   ~Terminal() = default;
 };
+
+/// Starts the console on a given terminal: the break key is taken over, and the run-time's
+/// standard channels are bound to the console on `terminal`.
+void start(Terminal& terminal);
 
 }  // namespace kestrum::console

@@ -22,10 +22,18 @@ struct InputChannel {
   void (*close)();
 };
 
+/// What closing the output saw, for the termination path to decide the exit status once.
+enum class Closing : std::uint8_t {
+  kClean,         // nothing: the end stands as it was asked for
+  kBreakKey,      // the break key was pending, and its message shown
+  kInterrupted,   // an interrupt request was pending
+  kOutputFailed,  // what was left could not be delivered
+};
+
 struct OutputChannel {
   void (*write)(std::string_view text);  // appends to the write statement in progress
   void (*end_statement)();               // puts the statement's text on the screen
-  void (*close)();                       // shows what is left, at the end of the run
+  Closing (*close)();                    // shows what is left, at the end of the run; never halts
 };
 
 /// The channel is copied: a binding lasts until the next one.

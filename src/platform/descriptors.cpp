@@ -1,0 +1,191 @@
+#include "descriptors.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include "platform/process.h"
+#include "signal_state.h"
+#include "terminal_state.h"
+#include "wake.h"
+
+namespace kestrum::platform::detail {
+namespace {
+
+constexpr char kNullPath[] = "/dev/null";
+constexpr int kStandardDescriptors = 3;
+
+// The descriptor of a call that may block, and the one whose flags an ending changed.
+volatile sig_atomic_t g_blocking_fd = -1;
+volatile sig_atomic_t g_released_fd = -1;
+volatile sig_atomic_t g_released_flags = 0;
+
+enum class Wait : unsigned char { kReady, kTimeout, kWoken, kFailed };
+
+// Waits until `fd` is ready for `events` or a caught signal wakes the wait.
+Wait wait_for(int fd, short events, int timeout_ms) {
+  const int wake = wake_fd();
+  pollfd waits[2] = {{fd, events, 0}, {wake, POLLIN, 0}};
+  const int ready = ::poll(waits, wake >= 0 ? 2 : 1, timeout_ms);
+  if (ready < 0) return errno == EINTR ? Wait::kWoken : Wait::kFailed;
+  if (ready == 0) return Wait::kTimeout;
+  if (waits[1].revents != 0) {
+    drain_wake();
+    return Wait::kWoken;
+  }
+  return Wait::kReady;
+}
+
+// Once an end is asked for, a descriptor that takes nothing is not waited for at all.
+bool writable_now(int fd) {
+  pollfd writable{fd, POLLOUT, 0};
+  return ::poll(&writable, 1, 0) != 0;  // an error is for the write to report
+}
+
+}  // namespace
+
+int descriptor_of(Stream stream) {
+  switch (stream) {
+    case Stream::kTerminal:
+      return terminal_fd();
+    case Stream::kStandardInput:
+      return STDIN_FILENO;
+    case Stream::kStandardOutput:
+      return STDOUT_FILENO;
+    case Stream::kStandardError:
+      return STDERR_FILENO;
+  }
+  return -1;
+}
+
+void begin_blocking_call(int fd) {
+  g_blocking_fd = fd;
+  // An end asked for before the mark was set found no call to release.
+  if (end_requested()) release_blocking_call();
+}
+
+void end_blocking_call() {
+  g_blocking_fd = -1;
+}
+
+void release_blocking_call() {
+  const int fd = g_blocking_fd;
+  if (fd < 0 || g_released_fd >= 0) return;
+  const int saved_errno = errno;
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0 && (flags & O_NONBLOCK) == 0) {
+    g_released_flags = flags;
+    g_released_fd = fd;
+    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  }
+  errno = saved_errno;
+}
+
+void put_back_descriptor_flags() {
+  if (g_released_fd < 0) return;
+  const int saved_errno = errno;
+  fcntl(g_released_fd, F_SETFL, g_released_flags);
+  errno = saved_errno;
+}
+
+WriteResult write_descriptor(int fd, std::string_view bytes) {
+  unblock_caught_signals();
+  WriteResult result{WriteOutcome::kWritten, 0, 0};
+  bool woken = false;
+  while (!bytes.empty()) {
+    if (end_requested() && !writable_now(fd)) {
+      result.outcome = WriteOutcome::kAbandoned;
+      break;
+    }
+    ++result.calls;
+    begin_blocking_call(fd);
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    end_blocking_call();
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // The descriptor takes nothing now: wait for it, unless the run is ending.
+      if (end_requested()) continue;
+      if (wait_for(fd, POLLOUT, -1) == Wait::kWoken) woken = true;
+    } else {
+      result.outcome = WriteOutcome::kFailed;
+      result.error = written < 0 ? errno : EIO;
+      break;
+    }
+  }
+  // The key wait after this write still learns of the signals that woke it here.
+  if (woken) wake();
+  return result;
+}
+
+Received read_descriptor(int fd, std::span<unsigned char> into, int timeout_ms, FirstStep first) {
+  unblock_caught_signals();
+  bool wait_first = first == FirstStep::kWait;
+  for (;;) {
+    if (wait_first) {
+      switch (wait_for(fd, POLLIN, timeout_ms)) {
+        case Wait::kReady:
+          break;
+        case Wait::kTimeout:
+          return {ReadOutcome::kTimeout, 0};
+        case Wait::kWoken:
+          return {ReadOutcome::kWoken, 0};
+        case Wait::kFailed:
+          return {ReadOutcome::kEnd, 0};
+      }
+    } else if (end_requested()) {
+      return {ReadOutcome::kWoken, 0};
+    }
+    begin_blocking_call(fd);
+    const ssize_t got = ::read(fd, into.data(), into.size());
+    end_blocking_call();
+    if (got > 0) return {ReadOutcome::kBytes, static_cast<std::size_t>(got)};
+    if (got == 0) return {ReadOutcome::kEnd, 0};
+    if (errno == EINTR) return {ReadOutcome::kWoken, 0};
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      if (!wait_first && end_requested()) return {ReadOutcome::kWoken, 0};
+      wait_first = true;
+      continue;
+    }
+    return {ReadOutcome::kEnd, 0};  // EIO after a hang-up, or a descriptor that cannot be read
+  }
+}
+
+void fill_standard_descriptors() {
+  // One look at all three: a closed one shows as invalid.
+  pollfd standard[kStandardDescriptors] = {
+      {STDIN_FILENO, 0, 0}, {STDOUT_FILENO, 0, 0}, {STDERR_FILENO, 0, 0}};
+  if (::poll(standard, kStandardDescriptors, 0) <= 0) return;
+  for (const pollfd& descriptor : standard) {
+    if ((descriptor.revents & POLLNVAL) == 0) continue;
+    // open() takes the lowest free descriptor, which is this one.
+    if (open(kNullPath, O_RDWR) != descriptor.fd) return;
+  }
+}
+
+int off_standard_descriptors(int fd) {
+  if (fd < STDIN_FILENO || fd > STDERR_FILENO) return fd;
+  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  close(fd);
+  return moved;
+}
+
+}  // namespace kestrum::platform::detail
+
+namespace kestrum::platform {
+
+WriteResult write_fully(Stream stream, std::string_view bytes) {
+  return detail::write_descriptor(detail::descriptor_of(stream), bytes);
+}
+
+Received read_some(Stream stream, std::span<unsigned char> into, int timeout_ms) {
+  const detail::FirstStep first =
+      stream == Stream::kTerminal ? detail::FirstStep::kWait : detail::FirstStep::kRead;
+  return detail::read_descriptor(detail::descriptor_of(stream), into, timeout_ms, first);
+}
+
+}  // namespace kestrum::platform

@@ -1,0 +1,61 @@
+// Signals by what they are, and the reactions the platform can give them. Which signal means
+// what to the run is each module's own business; this holds the mechanism only.
+#pragma once
+
+#include <cstdint>
+
+namespace kestrum::platform {
+
+enum class Signal : std::uint8_t {
+  kInterruptKey,     // the terminal's interrupt character
+  kTerminate,        // a request to end
+  kHangUp,           // the terminal or the session has gone
+  kQuit,             // the terminal's quit character, or sent
+  kStopKey,          // the terminal's suspend character, or sent
+  kBackgroundRead,   // a read of the terminal from the background
+  kBackgroundWrite,  // a write to the terminal from the background
+  kContinue,         // after a stop
+  kWindowSize,       // the window has changed size
+  kArithmeticFault,  // a processor fault, or sent
+  kBrokenPipe,       // a write to a reader that has gone, or sent
+};
+inline constexpr unsigned kSignalCount = 11;
+
+/// A set of signals: bit `s` for Signal s.
+using SignalSet = std::uint32_t;
+constexpr SignalSet bit(Signal s) {
+  return SignalSet{1} << static_cast<unsigned>(s);
+}
+
+enum class Reaction : std::uint8_t {
+  kNote,    // noted among the arrived signals; a wait in progress ends
+  kEndRun,  // noted, and request_end(): no wait waits any more
+  kStop,    // the process stops as by default, the terminal in its found settings meanwhile
+  kResume,  // the run's terminal settings applied again, then noted
+};
+
+/// Who raised a signal: the system for what this process did, or a process.
+enum class Origin : std::uint8_t { kSystem, kThisProcess, kOtherProcess };
+using Handler = void (*)(Signal, Origin);
+
+/// Takes the signal over with `reaction`, so that it ends a wait in progress (no restarting). A
+/// signal ignored when the program started stays ignored: nothing is installed, and the result is
+/// false. A signal the run reacts to is unblocked if the parent left it blocked.
+bool catch_signal(Signal signal, Reaction reaction);
+/// The same with a handler of the caller's, run in signal context: only async-signal-safe work.
+/// The signal is left blocked if it was.
+bool catch_signal(Signal signal, Handler handler);
+
+/// The signals noted since the last call, taken all at once. Async-signal-safe.
+SignalSet take_arrived();
+
+/// Ends the process by `signal` as it would have ended without this program: the terminal's
+/// settings put back, the disposition found at start back in force, then the signal raised again.
+/// For a handler. Async-signal-safe.
+void end_by_signal(Signal signal);
+
+/// Holds SIGPIPE off for the rest of the process: a reader that has gone only fails the write,
+/// which says so. For writes before start().
+void hold_off_broken_pipe();
+
+}  // namespace kestrum::platform

@@ -1,0 +1,51 @@
+// Bytes to and from the terminal and the process's standard streams.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace kestrum::platform {
+
+/// The terminal that start() opened, or one of the process's standard streams.
+enum class Stream : std::uint8_t { kTerminal, kStandardInput, kStandardOutput, kStandardError };
+
+enum class WriteOutcome : std::uint8_t {
+  kWritten,    // every byte taken
+  kAbandoned,  // the stream took nothing while an end of the run was asked for
+  kFailed,     // a lasting error: no space, an I/O error, a reader that has gone
+};
+
+struct [[nodiscard]] WriteResult {
+  WriteOutcome outcome;
+  int error;  // the system's code of a failed write, for name_output_failure
+  int calls;  // write calls made
+};
+
+/// Writes all of `bytes`, resuming after short writes and interruptions. While the stream takes
+/// nothing (a terminal or a reader that has stopped reading) it waits, and gives up on that wait
+/// only once an end of the run is asked for. Async-signal-safe.
+WriteResult write_fully(Stream stream, std::string_view bytes);
+
+enum class ReadOutcome : std::uint8_t {
+  kBytes,    // `count` bytes arrived
+  kTimeout,  // nothing within the time given
+  kWoken,    // a caught signal ended the wait
+  kEnd,      // the input has ended: a hang-up, or the end of a file or pipe
+};
+
+struct Received {
+  ReadOutcome outcome;
+  std::size_t count;
+};
+
+/// The bytes that have arrived, at most `into.size()`, waiting up to timeout_ms for the first
+/// (timeout_ms < 0: without limit). A caught signal, even one that came just before, ends the wait.
+Received read_some(Stream stream, std::span<unsigned char> into, int timeout_ms);
+
+/// One line on standard error, in one write, that names a failed write to standard output:
+/// "kestrum: cannot write to standard output: No space left on device".
+void name_output_failure(int error);
+
+}  // namespace kestrum::platform

@@ -1,0 +1,24 @@
+#include "raw_mode.h"
+
+#include <unistd.h>
+
+namespace kestrum::platform::detail {
+
+termios raw_mode(const termios& found, std::optional<unsigned char> interrupt_key) {
+  termios mode = found;
+  mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  mode.c_lflag |= static_cast<tcflag_t>(ISIG | NOFLSH);
+  // Carriage return must arrive as itself (Enter), and Ctrl-S and Ctrl-Q as keys; all eight
+  // bits of a UTF-8 character are needed.
+  mode.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
+  // The program sends exactly the line ends it means.
+  mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  mode.c_cc[VINTR] = interrupt_key.value_or(_POSIX_VDISABLE);
+  mode.c_cc[VQUIT] = _POSIX_VDISABLE;
+  mode.c_cc[VSUSP] = _POSIX_VDISABLE;
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+  return mode;
+}
+
+}  // namespace kestrum::platform::detail

@@ -1,0 +1,10 @@
+// The run time's signals, taken over at start-up.
+#pragma once
+
+namespace kestrum::runtime::detail {
+
+/// The interrupt requests end the run where the console tests for them; a processor divide
+/// fault is run-time error 200; a broken pipe is left to the write that met it.
+void take_over_signals();
+
+}  // namespace kestrum::runtime::detail

@@ -1,0 +1,108 @@
+// The run's terminal settings on a real pseudo-terminal, and the size it reports.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "raw_mode.h"
+#include "terminal_state.h"
+
+namespace kestrum::platform {
+namespace {
+
+constexpr unsigned char kCtrlC = 3;
+
+termios cooked() {
+  termios t{};
+  t.c_iflag = ICRNL | IXON | INLCR | ISTRIP | BRKINT;
+  t.c_oflag = OPOST | ONLCR;
+  t.c_lflag = ICANON | ECHO | ECHOE | IEXTEN | ISIG;
+  t.c_cflag = CS8 | CREAD;
+  t.c_cc[VINTR] = 0x7F;
+  t.c_cc[VQUIT] = 28;
+  t.c_cc[VSUSP] = 26;
+  t.c_cc[VERASE] = 8;
+  t.c_cc[VMIN] = 0;
+  t.c_cc[VTIME] = 5;
+  return t;
+}
+
+// Reads what has arrived at `fd` within a short while.
+std::string drain(int fd) {
+  std::string bytes;
+  char buffer[256];
+  pollfd readable{fd, POLLIN, 0};
+  while (poll(&readable, 1, 100) == 1) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  return bytes;
+}
+
+// The run's settings on a real pseudo-terminal: every key the console singles out arrives as
+// its own byte, nothing is echoed, and what the console writes goes out as it is.
+TEST(RawMode, DeliversKeysAsTheyAreTyped) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios user{};
+  ASSERT_EQ(tcgetattr(slave, &user), 0);
+  const termios raw = detail::raw_mode(user, kCtrlC);
+  ASSERT_EQ(tcsetattr(slave, TCSANOW, &raw), 0);
+
+  // Enter, Ctrl-S, Ctrl-Q, Ctrl-Z, Ctrl-\, Ctrl-V, Ctrl-O, the erase key and an 8-bit byte; no
+  // line is needed for them to arrive.
+  const std::string keys = "a\r\x13\x11\x1a\x1c\x16\x0f\x7f\xc3\xa9";
+  ASSERT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  EXPECT_EQ(drain(slave), keys);
+  EXPECT_EQ(drain(master), "");  // no echo
+
+  const std::string written = "x\ny\r\n";
+  ASSERT_EQ(write(slave, written.data(), written.size()), static_cast<ssize_t>(written.size()));
+  EXPECT_EQ(drain(master), written);  // no line end translation
+
+  // Ctrl-C alone stays the interrupt character, for the break key.
+  EXPECT_EQ(raw.c_cc[VINTR], kCtrlC);
+  EXPECT_NE(raw.c_lflag & ISIG, 0u);
+  close(slave);
+  close(master);
+}
+
+TEST(RawMode, KeepsWhatTheConsoleDoesNotNeed) {
+  const termios raw = detail::raw_mode(cooked(), kCtrlC);
+  EXPECT_EQ(raw.c_cflag, cooked().c_cflag);
+  EXPECT_EQ(raw.c_iflag & BRKINT, static_cast<tcflag_t>(BRKINT));
+  EXPECT_EQ(raw.c_cc[VERASE], 8);
+  // With no interrupt key, no key raises the signal.
+  EXPECT_EQ(detail::raw_mode(cooked(), std::nullopt).c_cc[VINTR], _POSIX_VDISABLE);
+}
+
+TEST(TerminalSize, FromThePseudoTerminal) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  for (const auto& [rows, columns] :
+       {std::pair<unsigned short, unsigned short>{40, 132}, {0, 0}, {300, 1000}, {1, 0}}) {
+    winsize w{};
+    w.ws_row = rows;
+    w.ws_col = columns;
+    ASSERT_EQ(ioctl(slave, TIOCSWINSZ, &w), 0);
+    const TerminalSize got = detail::size_of(slave);
+    EXPECT_EQ(got.rows, rows);
+    EXPECT_EQ(got.columns, columns);
+  }
+  close(slave);
+  close(master);
+  // Not a terminal at all: no size.
+  const int null = open("/dev/null", O_RDONLY);
+  EXPECT_EQ(detail::size_of(null).rows, 0);
+  close(null);
+}
+
+}  // namespace
+}  // namespace kestrum::platform
