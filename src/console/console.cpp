@@ -16,6 +16,7 @@
 #include "runtime/frame.h"
 #include "runtime/interrupts.h"
 #include "stream_terminal.h"
+#include "transcript.h"
 #include "tty_terminal.h"
 
 namespace kestrum::console {
@@ -66,8 +67,13 @@ struct Console {
   // Nothing more is sent to it, so nothing on the way out waits for that output.
   bool output_lost = false;
   bool output_failed = false;
+  // A line is being typed: begun and not yet completed by Enter.
+  bool typing = false;
+  // The input ended under a line still to be read.
+  bool input_ended = false;
   TtyTerminal tty_terminal;
   StreamTerminal stream_terminal;
+  Transcript transcript;
 };
 
 constinit Console g_console;
@@ -83,11 +89,18 @@ platform::WriteOutcome deliver(std::string_view bytes) {
 
 void test_point();
 
+// The transcript's copy of console codes, if there is a transcript; what became of it.
+platform::WriteOutcome record(std::string_view codes) {
+  const platform::WriteOutcome outcome = g_console.transcript.put(codes);
+  if (outcome == platform::WriteOutcome::kFailed) g_console.output_failed = true;
+  return outcome;
+}
+
 // A write that fails for good (no space, an I/O error, a reader that has gone) ends the run at
-// once as a hang-up does, so that exit status 0 means the whole dialogue reached its screen. One
-// given up on acts on the end that was asked for.
-void send(std::string_view bytes) {
-  switch (deliver(bytes)) {
+// once as a hang-up does, so that exit status 0 means the whole dialogue reached its screen and
+// its transcript. One given up on acts on the end that was asked for.
+void act_on(platform::WriteOutcome outcome) {
+  switch (outcome) {
     case platform::WriteOutcome::kWritten:
       return;
     case platform::WriteOutcome::kFailed:
@@ -96,6 +109,10 @@ void send(std::string_view bytes) {
       test_point();
       return;
   }
+}
+
+void send(std::string_view bytes) {
+  act_on(deliver(bytes));
 }
 
 // What `fill` puts in the outgoing bytes, translated for one write.
@@ -110,12 +127,29 @@ std::string_view translated(std::string_view codes) {
   return outgoing([codes](TerminalBytes& out) { g_console.screen.put(codes, out); });
 }
 
+// What was typed of a line that the run's end leaves incomplete goes to the transcript, whose
+// row shows it, as the screen's does.
+void record_typed() {
+  if (g_console.typing) record(g_console.editor.typed());
+  g_console.typing = false;
+}
+
 // The break message, with the keys typed ahead thrown away.
 void show_break() {
   g_console.pending.break_key = false;
   g_console.terminal->discard_input();
   g_console.decoder.discard();
-  [[maybe_unused]] const platform::WriteOutcome ignored = deliver(translated(kBreakMessage));
+  deliver(translated(kBreakMessage));
+  record_typed();
+  record(kBreakMessage);
+}
+
+// The last row ended where it is not complete (an end that comes at a prompt), on the screen and
+// in the transcript, unless the output can no longer be delivered.
+void end_rows() {
+  if (g_console.screen.column() != 0) deliver(translated(runtime::kLineEnd));
+  record_typed();
+  if (g_console.transcript.row_open()) record(runtime::kLineEnd);
 }
 
 // After a resize or a continue: the terminal's new size, where it has put the cursor (it may
@@ -164,14 +198,23 @@ void test_point() {
 }
 
 void flush() {
-  send(translated({reinterpret_cast<const char*>(g_console.output), g_console.output_count}));
+  const std::string_view codes{reinterpret_cast<const char*>(g_console.output),
+                               g_console.output_count};
+  // Both copies are written, and the buffer emptied, before either write's end is acted on, so
+  // that closing the output writes none of it again.
+  const platform::WriteOutcome shown = deliver(translated(codes));
+  const platform::WriteOutcome kept = record(codes);
   g_console.output_count = 0;
+  act_on(shown);
+  act_on(kept);
   test_point();
 }
 
-// Reads and edits keys until Enter completes a new line.
+// Reads and edits keys until Enter completes a new line, which the transcript then gets as
+// read.
 void read_line() {
   g_console.editor.begin_line();
+  g_console.typing = true;
   for (;;) {
     const ReadResult input = g_console.terminal->read(g_console.decoder.wait_ms());
     if (input.kind == ReadResult::Kind::kBreak) {
@@ -181,10 +224,18 @@ void read_line() {
     test_point();
     g_console.decoder.feed(input);
     while (const std::optional<Key> key = g_console.decoder.next()) {
-      if (*key == Key::kEnd) runtime::halt(runtime::kExitInputEnded);
+      if (*key == Key::kEnd) {
+        g_console.input_ended = true;
+        runtime::halt(runtime::kExitInputEnded);
+      }
       g_console.echo.clear();
       const bool complete = g_console.editor.apply(*key, g_console.echo);
-      send(translated(g_console.echo.codes()));
+      const platform::WriteOutcome shown = deliver(translated(g_console.echo.codes()));
+      g_console.typing = !complete;
+      const platform::WriteOutcome kept =
+          complete ? record(g_console.editor.line()) : platform::WriteOutcome::kWritten;
+      act_on(shown);
+      act_on(kept);
       if (complete) return;
     }
   }
@@ -209,10 +260,13 @@ void write_output(std::string_view text) {
 }
 
 // The end of the run: what is left goes out, and what had come and not yet been acted on is
-// reported, the break key with its message. Nothing here halts.
+// reported, the break key with its message; otherwise the last row is ended, and input that
+// ended early is named. Nothing here halts.
 runtime::Closing close_output() {
-  [[maybe_unused]] const platform::WriteOutcome ignored = deliver(
-      translated({reinterpret_cast<const char*>(g_console.output), g_console.output_count}));
+  const std::string_view codes{reinterpret_cast<const char*>(g_console.output),
+                               g_console.output_count};
+  deliver(translated(codes));
+  record(codes);
   g_console.output_count = 0;
   Pending& pending = g_console.pending;
   pending.take(platform::take_arrived());
@@ -220,6 +274,8 @@ runtime::Closing close_output() {
     show_break();
     return runtime::Closing::kBreakKey;
   }
+  end_rows();
+  if (g_console.input_ended) g_console.terminal->report_early_end();
   if (pending.interrupt) return runtime::Closing::kInterrupted;
   if (g_console.output_failed) return runtime::Closing::kOutputFailed;
   return runtime::Closing::kClean;
@@ -236,6 +292,7 @@ void bind(Terminal& t) {
   g_console.terminal = &t;
   g_console.pending = {};
   g_console.output_lost = g_console.output_failed = false;
+  g_console.typing = g_console.input_ended = false;
   if (!t.controls().locate.empty()) platform::catch_signal(kResizeSignal, Reaction::kNote);
   g_console.screen.reset(t.size(), t.controls());
   g_console.decoder.reset(t.erase_key());
@@ -275,6 +332,8 @@ void start() {
   const bool by_signal = signalled && kind == platform::TerminalKind::kControlling;
   g_console.tty_terminal.open(by_signal ? BreakKey::kSignal : BreakKey::kCode);
   bind(g_console.tty_terminal);
+  // Standard output redirected away from the terminal gets the dialogue's plain transcript.
+  if (!platform::standard_output_is_terminal()) g_console.transcript.open();
 }
 
 }  // namespace kestrum::console

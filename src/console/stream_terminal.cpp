@@ -1,8 +1,19 @@
 #include "stream_terminal.h"
 
 #include "console/core/key_decoder.h"
+#include "runtime/channels.h"
 
 namespace kestrum::console {
+namespace {
+
+constexpr std::string_view kEarlyEndLine =
+    "kestrum: standard input ended before the dialogue was complete\n";
+
+}  // namespace
+
+ScreenControls plain_stream_controls() {
+  return runtime::plain_line_ends() ? kPlainFileControls : kPlainTerminalControls;
+}
 
 void StreamTerminal::open() {
   input_.open(platform::Stream::kStandardInput);
@@ -13,7 +24,7 @@ unsigned char StreamTerminal::erase_key() const {
   return kDefaultEraseKey;
 }
 
-platform::WriteResult StreamTerminal::write(std::string_view bytes) {
+platform::WriteResult write_standard_output(std::string_view bytes) {
   const platform::WriteResult result =
       platform::write_fully(platform::Stream::kStandardOutput, bytes);
   if (result.outcome == platform::WriteOutcome::kFailed)
@@ -31,6 +42,11 @@ ReadResult StreamTerminal::read(int) {
 void StreamTerminal::discard_input() {
   input_.discard();
   filter_.discard();
+}
+
+void StreamTerminal::report_early_end() {
+  [[maybe_unused]] const platform::WriteResult ignored =
+      platform::write_fully(platform::Stream::kStandardError, kEarlyEndLine);
 }
 
 }  // namespace kestrum::console

@@ -1,5 +1,6 @@
 // The console with no terminal at all: keys come from standard input and the screen goes to
-// standard output as a plain stream of characters, with no cursor or clearing sequences.
+// standard output as a plain stream of characters, with no cursor or clearing sequences, and
+// with lines ended by a line feed alone unless standard output is a terminal.
 #pragma once
 
 #include "console/core/stream_filter.h"
@@ -8,15 +9,27 @@
 
 namespace kestrum::console {
 
+/// A plain stream has no width: its model is as wide as a row can be, wider than any row the
+/// dialogue writes (a prompt and 126 typed characters), so that the model's column tells
+/// whether the last row written is complete.
+inline constexpr ScreenSize kPlainStreamSize{kDefaultSize.rows, kMaxDimension};
+
+/// The controls of a plain stream on standard output: a carriage return only on a terminal.
+ScreenControls plain_stream_controls();
+
+/// Writes to standard output; a write that fails is named in one line on standard error.
+platform::WriteResult write_standard_output(std::string_view bytes);
+
 class StreamTerminal final : public Terminal {
  public:
   void open();
 
-  ScreenSize size() override { return kDefaultSize; }
-  ScreenControls controls() const override { return {}; }
+  ScreenSize size() override { return kPlainStreamSize; }
+  ScreenControls controls() const override { return plain_stream_controls(); }
   unsigned char erase_key() const override;
-  /// A write that fails is named in one line on standard error.
-  platform::WriteResult write(std::string_view bytes) override;
+  platform::WriteResult write(std::string_view bytes) override {
+    return write_standard_output(bytes);
+  }
   /// A stream has no typing pauses: the wait is never timed, and the bytes alone tell a
   /// sequence apart.
   ReadResult read(int timeout_ms) override;
@@ -24,6 +37,8 @@ class StreamTerminal final : public Terminal {
   std::optional<CursorPosition> await_cursor_report(int) override { return std::nullopt; }
   /// Input from a pipe or a file cannot be flushed; only what was read ahead is dropped.
   void discard_input() override;
+  /// Names the end on standard error: a script's answers ran out.
+  void report_early_end() override;
 
  private:
   StreamInput input_;

@@ -1,6 +1,7 @@
 // The terminal's settings: recorded at start-up, replaced by the run's raw mode, given back
 // while the process is stopped, and put back on every end. The terminal is the controlling one,
-// or else the terminal that standard input is.
+// or else the terminal that standard input is; there is none when standard input is not a
+// terminal, since the keys then come from it.
 #include "platform/terminal_device.h"
 
 #include <fcntl.h>
@@ -32,6 +33,7 @@ struct Device {
   termios found_settings{};
   termios run_settings{};
   volatile sig_atomic_t run_settings_active = 0;
+  bool output_is_terminal = false;  // standard output, at start
 };
 
 Device g_device;
@@ -43,7 +45,6 @@ void apply_settings(const termios& settings) {
 // The terminal that standard input is, opened anew where /proc can name it; else descriptor 0
 // itself, shared with the parent, which stays blocking.
 int open_standard_input_terminal() {
-  if (!isatty(STDIN_FILENO)) return -1;
   const int own = open(kStandardInputPath, kOpenFlags);
   if (own >= 0) return own;
   return fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
@@ -54,6 +55,9 @@ int open_standard_input_terminal() {
 namespace detail {
 
 void open_terminal() {
+  g_device.output_is_terminal = isatty(STDOUT_FILENO) == 1;
+  // Answers from a file or a pipe: a controlling terminal is left as it is, never opened.
+  if (isatty(STDIN_FILENO) != 1) return;
   int terminal = open(kTerminalPath, kOpenFlags);
   TerminalKind kind = TerminalKind::kControlling;
   if (terminal < 0) {
@@ -96,6 +100,10 @@ void resume_run_settings() {
 
 TerminalKind terminal_kind() {
   return g_device.kind;
+}
+
+bool standard_output_is_terminal() {
+  return g_device.output_is_terminal;
 }
 
 TerminalSize terminal_size() {

@@ -4,6 +4,7 @@
 
 #include "platform/process.h"
 #include "platform/streams.h"
+#include "platform/terminal_device.h"
 #include "termination.h"
 
 namespace kestrum::runtime {
@@ -105,6 +106,10 @@ void finish_line() {
       return;
     }
   }
+}
+
+bool plain_line_ends() {
+  return !platform::standard_output_is_terminal();
 }
 
 void write_text(std::string_view text) {

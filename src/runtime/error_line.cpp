@@ -19,7 +19,7 @@ char* put_hex4(char* out, std::uint16_t group) {
 
 }  // namespace
 
-ErrorLine format_error_line(std::uint16_t code, Location where) {
+ErrorLine format_error_line(std::uint16_t code, Location where, std::string_view line_end) {
   ErrorLine line{};
   const unsigned shown = code & 0xFFu;
   char* out = put(line.bytes, kErrorLinePrefix);
@@ -31,7 +31,8 @@ ErrorLine format_error_line(std::uint16_t code, Location where) {
   *out++ = ':';
   out = put_hex4(out, where.offset);
   *out++ = '.';
-  put(out, kLineEnd);
+  if (line_end.size() > kLineEnd.size()) line_end = kLineEnd;
+  line.length = static_cast<std::size_t>(put(out, line_end) - line.bytes);
   return line;
 }
 

@@ -18,14 +18,16 @@ inline constexpr std::size_t kGroupDigits = 4;
 inline constexpr std::size_t kErrorLineLength = kErrorLinePrefix.size() + kCodeDigits +
                                                 kErrorLineAt.size() + kGroupDigits + 1 +
                                                 kGroupDigits + 1;
-inline constexpr std::size_t kErrorLineBytes = kErrorLineLength + kLineEnd.size();
+inline constexpr std::size_t kErrorLineCapacity = kErrorLineLength + kLineEnd.size();
 
 struct ErrorLine {
-  char bytes[kErrorLineBytes];
-  constexpr std::string_view view() const { return {bytes, kErrorLineBytes}; }
+  char bytes[kErrorLineCapacity];
+  std::size_t length;
+  constexpr std::string_view view() const { return {bytes, length}; }
 };
 
-// Only the code's low 8 bits are shown, as the exit status carries no more.
-ErrorLine format_error_line(std::uint16_t code, Location where);
+// Only the code's low 8 bits are shown, as the exit status carries no more. `line_end` is
+// kLineEnd or kPlainLineEnd.
+ErrorLine format_error_line(std::uint16_t code, Location where, std::string_view line_end);
 
 }  // namespace kestrum::runtime

@@ -6,6 +6,7 @@
 #include "error_line.h"
 #include "platform/process.h"
 #include "platform/streams.h"
+#include "platform/terminal_device.h"
 #include "runtime/frame.h"
 
 namespace kestrum::runtime {
@@ -28,11 +29,20 @@ std::uint8_t status_of(Closing closing, std::uint8_t requested) {
 
 // The error line goes out once the terminal's settings are back, while the run's signal
 // handling is still in force: an output that takes nothing is given up once an end is asked for.
-// A reader that has gone leaves the status the error's.
+// A reader that has gone leaves the status the error's. Where standard output is not a terminal
+// but there is one, the dialogue is on that terminal, and the line is shown there too.
 platform::WriteOutcome write_error_line(std::uint16_t code, Location where) {
-  return platform::write_fully(platform::Stream::kStandardOutput,
-                               format_error_line(code, where).view())
-      .outcome;
+  const bool plain = plain_line_ends();
+  const platform::WriteOutcome written =
+      platform::write_fully(platform::Stream::kStandardOutput,
+                            format_error_line(code, where, plain ? kPlainLineEnd : kLineEnd).view())
+          .outcome;
+  if (!plain || platform::terminal_kind() == platform::TerminalKind::kNone) return written;
+  const platform::WriteOutcome shown =
+      platform::write_fully(platform::Stream::kTerminal,
+                            format_error_line(code, where, kLineEnd).view())
+          .outcome;
+  return shown == platform::WriteOutcome::kAbandoned ? shown : written;
 }
 
 [[noreturn]] void terminate(std::uint16_t code, const Location* where) {

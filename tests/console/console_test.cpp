@@ -108,7 +108,8 @@ TEST(Console, NoTerminalModeSendsNoCursorOrClearingSequences) {
   runtime::write_text("abcdef");
   runtime::write_line_end();
   EXPECT_EQ(read_line(), "12\r\n");
-  EXPECT_EQ(t.output(), "abcdef\r\n12\r\n");
+  // To a file a line ends with the line feed alone; the line read keeps its carriage return.
+  EXPECT_EQ(t.output(), "abcdef\n12\n");
 }
 
 TEST(Console, PendingResultMakesReadsAndWritesDoNothing) {
@@ -146,6 +147,7 @@ void read_forever() {
 }
 
 const std::string kBreakEcho = std::string(MirroredTerminal::kDiscardMark) + "^C\r\n";
+const std::string kPlainBreakEcho = std::string(MirroredTerminal::kDiscardMark) + "^C\n";
 
 const EndCase kEndCases[] = {
     {"break during the wait for an answer",
@@ -190,14 +192,15 @@ const EndCase kEndCases[] = {
        runtime::raise_error(runtime::Error::kDivisionByZero, kSomewhere);
      },
      255, "rest of the buffer" + kBreakEcho},
-    {"run-time error with no break shows its line after the buffer",
+    // The error line goes to the child's standard output, a pipe: a line feed ends it.
+    {"run-time error with no break ends the row, then shows its line",
      [] {
        MirroredTerminal t;
        console::start(t);
        runtime::write_text("Adding...");
        runtime::raise_error(runtime::Error::kDivisionByZero, kSomewhere);
      },
-     200, "Adding...Runtime error 200 at 1234:0ABC.\r\n"},
+     200, "Adding...\r\nRuntime error 200 at 1234:0ABC.\n"},
     {"Ctrl-C as a byte is the break key with no terminal",
      [] {
        MirroredTerminal t({25, 80}, TerminalKind::kStream);
@@ -207,15 +210,15 @@ const EndCase kEndCases[] = {
        console::start(t);
        read_forever();
      },
-     255, "12" + kBreakEcho},
-    {"end of key input on a terminal is no answer",
+     255, "12" + kPlainBreakEcho},
+    {"end of key input on a terminal is no answer, and ends the row",
      [] {
        MirroredTerminal t;
        t.type("12");
        console::start(t);
        read_forever();
      },
-     255, "12"},
+     255, "12\r\n"},
     {"end of input with no terminal ends the last line first",
      [] {
        MirroredTerminal t({25, 80}, TerminalKind::kStream);
@@ -226,8 +229,8 @@ const EndCase kEndCases[] = {
        runtime::end_write_statement();
        read_forever();
      },
-     255, "12\r\n[12\r\n]"},
-    {"interrupt request acted on at a flush, with no ^C",
+     255, "12\n[12\n]\n"},
+    {"interrupt request acted on at a flush, with no ^C, ends the row",
      [] {
        MirroredTerminal t;
        runtime::start();
@@ -238,7 +241,7 @@ const EndCase kEndCases[] = {
        runtime::write_text("not shown");
        runtime::end_write_statement();
      },
-     255, "shown"},
+     255, "shown\r\n"},
 };
 
 TEST(ConsoleEnd, EachEndLeavesItsScreenAndStatus) {

@@ -10,9 +10,10 @@
 namespace kestrum::console {
 namespace {
 
-// A terminal's sequences (here distinct from any character run), and a plain stream's none.
-constexpr ScreenControls kTerminal{"<clear>", "<wrap>", "<locate>"};
-constexpr ScreenControls kStream{};
+// A terminal's sequences (here distinct from any character run), and a plain stream's none:
+// to a file or a pipe not even the carriage return.
+constexpr ScreenControls kTerminal{"<clear>", "<wrap>", "<locate>", "\r"};
+constexpr ScreenControls kStream = kPlainFileControls;
 
 struct Case {
   const char* name;
@@ -61,7 +62,14 @@ const Case kCases[] = {
      "\u263A\u25CB\u2640\u2190\u2302\u00C7\u00E9  ",
      9,
      0},
-    {"no terminal: the wrap sends no line end", {25, 4}, kStream, "abcdef\r\n", "abcdef\r\n", 0, 2},
+    {"no terminal: the wrap sends no line end", {25, 4}, kStream, "abcdef\r\n", "abcdef\n", 0, 2},
+    {"a plain stream to a terminal keeps the carriage return",
+     {25, 80},
+     kPlainTerminalControls,
+     "ab\r\n",
+     "ab\r\n",
+     0,
+     1},
 };
 
 TEST(Screen, CursorModelAndBytes) {

@@ -76,7 +76,7 @@ std::vector<std::string> writes_to_stdout() {
 
 TEST(Cost, EachWriteStatementIsOneWriteCall) {
   const std::vector<std::string> payloads = writes_to_stdout();
-  const auto line = [](std::string_view text) { return std::string(text) + "\r\n"; };
+  const auto line = [](std::string_view text) { return std::string(text) + "\n"; };
   const std::string statements[] = {
       line(kTitleLine),         line(kRemarkLine),
       std::string(kPrompts[0]), std::string(kPrompts[1]),
@@ -92,9 +92,9 @@ TEST(Cost, EachWriteStatementIsOneWriteCall) {
         << "not written by one call of its own: " << statement;
   }
   // Nothing else is written but the echo of the typed answers.
-  const std::string expected = statements[0] + statements[1] + statements[2] + "3\r\n" +
-                               statements[3] + "0\r\n" + statements[4] + "4\r\n" + statements[5] +
-                               "90\r\n" + statements[6] + statements[7] + statements[8];
+  const std::string expected = statements[0] + statements[1] + statements[2] + "3\n" +
+                               statements[3] + "0\n" + statements[4] + "4\n" + statements[5] +
+                               "90\n" + statements[6] + statements[7] + statements[8];
   EXPECT_EQ(all, expected);
 }
 

@@ -2,14 +2,10 @@
 # `make package` on this build: the Debian package's metadata and files, its program run from
 # the unpacked package, its copyright file naming the licence of LICENSE, and lintian's
 # verdict: no error and no warning (its overrides, with their reasons, ship in the package).
-set -euo pipefail
 build=$1
 version=$2
 source=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/../support/check_script.sh"
 
 if ! cpack --config "$build/CPackConfig.cmake" -B "$work" >"$work/log" 2>&1; then
   cat "$work/log"

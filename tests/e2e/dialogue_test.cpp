@@ -223,29 +223,5 @@ TEST(Dialogue, BreakKeyWhileAnAnswerIsTyped) {
     EXPECT_EQ(session.row(r), "") << "row " << r;
 }
 
-// The console writes to the terminal itself; only the error line goes to standard output.
-TEST(Dialogue, RedirectedOutputGetsOnlyTheErrorLine) {
-  PtySession session(kProgram, {}, {.stdout_to_file = true});
-  ASSERT_TRUE(answer(session, 0, "3"));
-  ASSERT_TRUE(answer(session, 1, "abc"));
-  expect_end(session, 106);
-  EXPECT_EQ(session.row(3), prompt_row(1, "abc"));
-  EXPECT_EQ(session.row(4), "");
-  const std::string output = session.standard_output();
-  ASSERT_EQ(output.size(), 33u) << output;
-  EXPECT_TRUE(parse_error_line(output.substr(0, 31))) << output;
-  EXPECT_EQ(output.substr(31), "\r\n");
-  EXPECT_EQ(output.substr(0, 18), "Runtime error 106 ");
-}
-
-TEST(Dialogue, RedirectedOutputStaysEmptyOnTheNormalEnd) {
-  PtySession session(kProgram, {}, {.stdout_to_file = true});
-  ASSERT_TRUE(answer_all(session, {"3", "0", "4", "90"}));
-  expect_end(session, 0);
-  EXPECT_EQ(session.row(7), "Resultant Vector is (5,arctan[ 7.5E-01]). Okay?");
-  EXPECT_EQ(session.row(8), kClosingLine);
-  EXPECT_EQ(session.standard_output(), "");
-}
-
 }  // namespace
 }  // namespace kestrum::testing

@@ -19,6 +19,32 @@ std::optional<ErrorLine> parse_error_line(std::string_view row) {
   return ErrorLine{std::stoi(std::string(row.substr(14, 3))), std::string(row.substr(21, 9))};
 }
 
+std::string plain_through(int prompts, const std::array<std::string_view, 4>& answers) {
+  std::string text;
+  for (const std::string_view line : {kTitleLine, kRemarkLine}) {
+    text += line;
+    text += kPlainLineEnd;
+  }
+  for (int i = 0; i < prompts; ++i) {
+    if (i > 0) {
+      text += answers[static_cast<std::size_t>(i - 1)];
+      text += kPlainLineEnd;
+    }
+    text += kPrompts[static_cast<std::size_t>(i)];
+  }
+  return text;
+}
+
+std::string plain_dialogue(const std::array<std::string_view, 4>& answers,
+                           std::string_view report) {
+  std::string text = plain_through(4, answers);
+  for (const std::string_view line : {answers[3], kProgressLine, report, kClosingLine}) {
+    text += line;
+    text += kPlainLineEnd;
+  }
+  return text;
+}
+
 bool answer(PtySession& session, int index, std::string_view line) {
   if (!session.wait_for_text(on_screen(kPrompts[static_cast<std::size_t>(index)]))) return false;
   session.type(line);

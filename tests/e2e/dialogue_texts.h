@@ -24,6 +24,9 @@ inline constexpr std::string_view kProgressLine = "Adding...";
 inline constexpr std::string_view kClosingLine = "Ending...";
 inline constexpr std::string_view kBreakMessage = "^C";
 inline constexpr std::string_view kErrorLineStart = "Runtime error ";
+// On standard error, when the answers come from a stream that ends before the last one.
+inline constexpr std::string_view kInputEndedLine =
+    "kestrum: standard input ended before the dialogue was complete\n";
 
 // The screen rows of the dialogue: the two fixed lines, then the first prompt.
 inline constexpr int kFirstPromptRow = 2;
@@ -40,6 +43,14 @@ struct ErrorLine {
 
 // The run-time error line that `row` holds exactly, if it holds one.
 std::optional<ErrorLine> parse_error_line(std::string_view row);
+
+// The plain transcript that a run writes where its output is not a terminal: lines end with a
+// line feed alone. plain_through() is the text up to and including prompt `prompts` (1-4), each
+// answer before it as read with its line end; plain_dialogue() is a whole run that reports
+// `report`.
+inline constexpr std::string_view kPlainLineEnd = "\n";
+std::string plain_through(int prompts, const std::array<std::string_view, 4>& answers);
+std::string plain_dialogue(const std::array<std::string_view, 4>& answers, std::string_view report);
 
 // Waits for prompt `index` (0-3) and types `line` and Enter; false if the prompt never came.
 bool answer(PtySession& session, int index, std::string_view line);

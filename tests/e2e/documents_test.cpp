@@ -5,11 +5,13 @@
 //   scripted run in the text gives the transcript of its answers; the table of error locations
 //   is what the refused answers and the zero sine sum show; every row of the command-line table
 //   is run, with its status, its stream and its quoted line.
-// - Manual page: each transcript of EXAMPLES is a run, and its command is run by the shell and
-//   ends with the lines shown before it; each option of OPTIONS gives its line and status, the
-//   usage error its line, and a refused answer's error line has the form that EXIT STATUS shows.
+// - Manual page: each display of EXAMPLES is a run, and each command is run by the shell (on a
+//   terminal where it filters the transcript); each option of OPTIONS gives its line and status,
+//   the usage error its line, and a refused answer's error line has the form that EXIT STATUS
+//   shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <optional>
@@ -49,9 +51,18 @@ std::vector<std::string> lines_of(const std::string& text, const std::string& li
   return lines;
 }
 
-// The last `count` lines of a run's output, whose lines end with CR LF.
+// A run's output as lines, whatever its line ends (a line feed, or a carriage return and one).
+std::vector<std::string> output_lines(const std::string& output) {
+  std::vector<std::string> lines = lines_of(output);
+  for (std::string& line : lines) {
+    if (line.ends_with('\r')) line.pop_back();
+  }
+  return lines;
+}
+
+// The last `count` lines of a run's output.
 std::vector<std::string> last_lines(const std::string& output, std::size_t count) {
-  const std::vector<std::string> lines = lines_of(output, "\r\n");
+  const std::vector<std::string> lines = output_lines(output);
   if (lines.size() < count) return lines;
   return {lines.end() - static_cast<std::ptrdiff_t>(count), lines.end()};
 }
@@ -151,7 +162,7 @@ TEST(Documents, ReadmeTranscriptsAreRuns) {
     ASSERT_TRUE(run.exit.ended) << shown(block);
     EXPECT_EQ(last_lines(run.output, block.size()), block) << "the README shows:\n"
                                                            << shown(block) << "the program gives:\n"
-                                                           << shown(lines_of(run.output, "\r\n"));
+                                                           << shown(output_lines(run.output));
   }
   EXPECT_TRUE(any) << "no transcript found in the README";
 }
@@ -177,9 +188,9 @@ TEST(Documents, ReadmeScriptedRunGivesItsTranscript) {
   bool any = false;
   const std::string prose = prose_of(readme);
   for (const std::string& command : spans(prose, '`', '`')) {
-    const std::size_t pipe = command.find(" | setsid ");
+    const std::size_t pipe = command.find(" | ");
     if (command.rfind("printf ", 0) != 0 || pipe == std::string::npos ||
-        !command.ends_with("kestrum"))
+        !command.ends_with("/kestrum"))
       continue;
     any = true;
     const std::string answers = command.substr(0, pipe);
@@ -191,7 +202,7 @@ TEST(Documents, ReadmeScriptedRunGivesItsTranscript) {
     for (const auto& block : plain_fenced_blocks(readme)) {
       if (answers_of(block) != typed.output) continue;
       found = true;
-      EXPECT_EQ(lines_of(run.output, "\r\n"), block) << command;
+      EXPECT_EQ(output_lines(run.output), block) << command;
     }
     EXPECT_TRUE(found) << "no transcript of the README shows the answers of " << command;
   }
@@ -355,28 +366,45 @@ std::vector<std::string> section(const std::string& page, const std::string& nam
   return lines;
 }
 
-// A display of EXAMPLES that shows prompts is the end of a run answered as it shows, with the
-// status its paragraph names; a command is run by the shell and ends with the display before it.
+// The answers a paragraph names ("with the answers 3, 0, 4 and 90"), as lines of input.
+std::optional<std::string> named_answers(const std::string& paragraph) {
+  const std::size_t at = paragraph.find("the answers ");
+  if (at == std::string::npos) return std::nullopt;
+  std::string input;
+  std::size_t i = at + std::string_view("the answers ").size();
+  for (int count = 0; count < 4; ++count) {
+    while (i < paragraph.size() && std::isdigit(static_cast<unsigned char>(paragraph[i])) == 0 &&
+           paragraph[i] != '-')
+      ++i;
+    const std::size_t first = i;
+    if (i < paragraph.size() && paragraph[i] == '-') ++i;
+    while (i < paragraph.size() && std::isdigit(static_cast<unsigned char>(paragraph[i])) != 0)
+      ++i;
+    if (i == first) return std::nullopt;
+    input += paragraph.substr(first, i - first) + "\n";
+  }
+  return input;
+}
+
+// A display of EXAMPLES is the end of a run: answered as its paragraph names the answers, or as
+// its prompts show them, with the status its paragraph names. A command is run by the shell:
+// one that pipes answers into the program ends with the display before it; one that filters the
+// program's transcript is run on a terminal, answered as the first display, and gives lines of
+// that run's transcript.
 TEST(Documents, ManualPageExamplesAreRuns) {
-  std::vector<std::vector<std::string>> displays;
-  std::vector<int> statuses;  // the status named in the paragraph before each display, or -1
+  struct Display {
+    std::vector<std::string> lines;
+    std::optional<std::string> input;
+    int status = -1;
+  };
+  std::vector<Display> displays;
   std::string paragraph;
   bool in_display = false;
   bool any_command = false;
-  for (const std::string& line : section(read_document("doc/kestrum.1.in"), "EXAMPLES")) {
-    if (line == ".nf") {
-      in_display = true;
-      displays.emplace_back();
-      statuses.push_back(status_in(paragraph));
-    } else if (line == ".fi") {
-      in_display = false;
-      paragraph.clear();
-    } else if (in_display && line.rfind('.', 0) != 0) {
-      displays.back().push_back(unescaped(line));
-    } else if (line.rfind(".B ", 0) == 0) {
-      any_command = true;
-      ASSERT_FALSE(displays.empty()) << "a command with no display before it: " << line;
-      const std::string command = unescaped(line.substr(3));
+  const auto run_command = [&](const std::string& command) {
+    any_command = true;
+    ASSERT_FALSE(displays.empty()) << "a command with no display before it: " << command;
+    if (command.rfind("printf ", 0) == 0) {
       // The page's program is the installed one; here it is the one built.
       ASSERT_TRUE(command.ends_with(" kestrum")) << command;
       const std::string script =
@@ -385,31 +413,63 @@ TEST(Documents, ManualPageExamplesAreRuns) {
       const PlainRun run = run_plain({"sh", "-c", script}, "");
       ASSERT_TRUE(run.exit.ended) << script;
       EXPECT_EQ(run.exit.status, 0) << script;
-      EXPECT_EQ(last_lines(run.output, displays.back().size()), displays.back())
+      EXPECT_EQ(last_lines(run.output, displays.back().lines.size()), displays.back().lines)
           << script << "\nthe page shows:\n"
-          << shown(displays.back()) << "the program gives:\n"
-          << shown(lines_of(run.output, "\r\n"));
+          << shown(displays.back().lines) << "the program gives:\n"
+          << shown(output_lines(run.output));
+      return;
+    }
+    const std::string program_first = "kestrum | ";
+    ASSERT_EQ(command.rfind(program_first, 0), 0u) << "a command of no known form: " << command;
+    ASSERT_TRUE(displays.front().input) << "the first display names no answers";
+    const std::vector<std::string> answers = lines_of(*displays.front().input);
+    ASSERT_EQ(answers.size(), 4u);
+    PtySession session(kProgram, {}, {.stdout_to_file = true});
+    ASSERT_TRUE(answer_all(session, {answers[0], answers[1], answers[2], answers[3]}));
+    ASSERT_EQ(session.wait_for_exit().status, 0) << command;
+    const PlainRun filtered =
+        run_plain({"sh", "-c", command.substr(program_first.size())}, session.standard_output());
+    ASSERT_TRUE(filtered.exit.ended) << command;
+    const std::vector<std::string> shown_lines = output_lines(filtered.output);
+    EXPECT_FALSE(shown_lines.empty()) << command;
+    const PlainRun plain = run_without_terminal(kProgram, *displays.front().input);
+    const std::vector<std::string> transcript = output_lines(plain.output);
+    for (const std::string& line : shown_lines) {
+      EXPECT_NE(std::find(transcript.begin(), transcript.end(), line), transcript.end())
+          << command << ": " << line;
+    }
+  };
+  for (const std::string& line : section(read_document("doc/kestrum.1.in"), "EXAMPLES")) {
+    if (line == ".nf") {
+      in_display = true;
+      displays.push_back({{}, named_answers(paragraph), status_in(paragraph)});
+    } else if (line == ".fi") {
+      in_display = false;
+      paragraph.clear();
+    } else if (in_display && line.rfind('.', 0) != 0) {
+      displays.back().lines.push_back(unescaped(line));
+    } else if (line.rfind(".B ", 0) == 0) {
+      run_command(unescaped(line.substr(3)));
+      paragraph.clear();
     } else if (line.rfind('.', 0) != 0) {
       paragraph += line + " ";
     }
   }
   EXPECT_TRUE(any_command) << "no command in EXAMPLES";
-  bool any_transcript = false;
-  for (std::size_t i = 0; i < displays.size(); ++i) {
-    const auto input = answers_of(displays[i]);
-    if (!input) continue;
-    any_transcript = true;
-    const PlainRun run = run_without_terminal(kProgram, *input);
-    ASSERT_TRUE(run.exit.ended) << shown(displays[i]);
-    if (statuses[i] != -1) {
-      EXPECT_EQ(run.exit.status, statuses[i]) << shown(displays[i]);
+  EXPECT_FALSE(displays.empty()) << "no display in EXAMPLES";
+  for (Display& display : displays) {
+    if (!display.input) display.input = answers_of(display.lines);
+    ASSERT_TRUE(display.input) << "a display with no answers:\n" << shown(display.lines);
+    const PlainRun run = run_without_terminal(kProgram, *display.input);
+    ASSERT_TRUE(run.exit.ended) << shown(display.lines);
+    if (display.status != -1) {
+      EXPECT_EQ(run.exit.status, display.status) << shown(display.lines);
     }
-    EXPECT_EQ(last_lines(run.output, displays[i].size()), displays[i])
+    EXPECT_EQ(last_lines(run.output, display.lines.size()), display.lines)
         << "the page shows:\n"
-        << shown(displays[i]) << "the program gives:\n"
-        << shown(lines_of(run.output, "\r\n"));
+        << shown(display.lines) << "the program gives:\n"
+        << shown(output_lines(run.output));
   }
-  EXPECT_TRUE(any_transcript) << "no transcript in EXAMPLES";
 }
 
 TEST(Documents, ManualPageOptionsAreWhatTheyDo) {

@@ -64,8 +64,9 @@ TEST_P(Ending, ExitStatusOutputAndSettings) {
     EXPECT_EQ(error->code, c.error_code);
   }
   if (c.status == 255 && !c.break_message) {
-    // An interrupt request writes nothing: the cursor is still after the first prompt.
-    EXPECT_EQ(session.cursor(), (ScreenPosition{kFirstPromptRow, 28}));
+    // An interrupt request writes nothing but the end of the first prompt's row.
+    EXPECT_EQ(session.cursor(), (ScreenPosition{kFirstPromptRow + 1, 0}));
+    EXPECT_EQ(session.row(kFirstPromptRow), on_screen(kPrompts[0]));
   } else {
     EXPECT_EQ(session.cursor().column, 0);
   }

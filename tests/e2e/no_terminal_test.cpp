@@ -1,5 +1,6 @@
 // The program with no controlling terminal: answers from a pipe on standard input, the dialogue
-// on standard output, with no clear-screen or cursor sequences.
+// on standard output as a plain transcript, with no clear-screen or cursor sequences and lines
+// ended by a line feed alone.
 #include <gtest/gtest.h>
 
 #include "dialogue_texts.h"
@@ -7,48 +8,23 @@
 namespace kestrum::testing {
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
-
-// The dialogue's output up to and including prompt `prompts` (1-4), with the answers before it
-// echoed, each with its line end.
-std::string dialogue_through(int prompts, const std::array<std::string_view, 4>& echoed) {
-  std::string text = std::string(kTitleLine) + std::string(kLineEnd) + std::string(kRemarkLine) +
-                     std::string(kLineEnd);
-  for (int i = 0; i < prompts; ++i) {
-    if (i > 0) {
-      text += echoed[static_cast<std::size_t>(i - 1)];
-      text += kLineEnd;
-    }
-    text += kPrompts[static_cast<std::size_t>(i)];
-  }
-  return text;
-}
-
-std::string full_dialogue(const std::array<std::string_view, 4>& echoed, std::string_view report) {
-  std::string text = dialogue_through(4, echoed);
-  for (const std::string_view line : {echoed[3], kProgressLine, report, kClosingLine}) {
-    text += line;
-    text += kLineEnd;
-  }
-  return text;
-}
-
 void expect_plain(const PlainRun& run, int status) {
   ASSERT_TRUE(run.exit.ended) << run.output;
   EXPECT_EQ(run.exit.status, status) << run.output;
-  EXPECT_EQ(run.errors, "");
   EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << "a terminal sequence";
+  EXPECT_EQ(run.output.find('\r'), std::string::npos) << "a carriage return";
 }
 
-// The output is `dialogue`, then the run-time error line with `code` and its line end.
+// The output is `dialogue`, then the run-time error line with `code` and its line end: still
+// 31 characters.
 void expect_error_after(const std::string& output, const std::string& dialogue, int code) {
   ASSERT_EQ(output.substr(0, dialogue.size()), dialogue);
   const std::string rest = output.substr(dialogue.size());
-  ASSERT_EQ(rest.size(), 33u) << rest;
+  ASSERT_EQ(rest.size(), 32u) << rest;
   const auto error = parse_error_line(rest.substr(0, 31));
   ASSERT_TRUE(error) << rest;
   EXPECT_EQ(error->code, code);
-  EXPECT_EQ(rest.substr(31), kLineEnd);
+  EXPECT_EQ(rest.substr(31), kPlainLineEnd);
 }
 
 class PlainComputation : public ::testing::TestWithParam<VectorCase> {};
@@ -60,13 +36,14 @@ TEST_P(PlainComputation, TranscriptOnStandardOutput) {
     input += std::string(a) + "\n";
   const PlainRun run = run_without_terminal(kProgram, input);
   expect_plain(run, c.report.empty() ? 200 : 0);
+  EXPECT_EQ(run.errors, "");
   if (!c.report.empty()) {
-    EXPECT_EQ(run.output, full_dialogue(c.answers, c.report));
+    EXPECT_EQ(run.output, plain_dialogue(c.answers, c.report));
     return;
   }
-  std::string expected = dialogue_through(4, c.answers);
-  expected += std::string(c.answers[3]) + std::string(kLineEnd) + std::string(kProgressLine) +
-              std::string(kLineEnd);
+  std::string expected = plain_through(4, c.answers);
+  expected += std::string(c.answers[3]) + std::string(kPlainLineEnd) + std::string(kProgressLine) +
+              std::string(kPlainLineEnd);
   expect_error_after(run.output, expected, 200);
 }
 
@@ -82,41 +59,64 @@ TEST(NoTerminal, LineEnds) {
     const PlainRun run = run_without_terminal(kProgram, input);
     SCOPED_TRACE(::testing::PrintToString(std::string(input)));
     expect_plain(run, 0);
-    EXPECT_EQ(run.output, full_dialogue({"3", "0", "4", "90"}, kReport));
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.output, plain_dialogue({"3", "0", "4", "90"}, kReport));
   }
 }
 
 TEST(NoTerminal, EmptyLineAndTextAfterTheNumber) {
   const PlainRun run = run_without_terminal(kProgram, "\n3 4\n0\n4 apples\n90\n");
   expect_plain(run, 0);
-  std::string expected = full_dialogue({"3 4", "0", "4 apples", "90"}, kReport);
+  std::string expected = plain_dialogue({"3 4", "0", "4 apples", "90"}, kReport);
   // The empty line's echo follows the first prompt, which is not written again.
-  expected.insert(dialogue_through(1, {}).size(), kLineEnd);
+  expected.insert(plain_through(1, {}).size(), std::string(kPlainLineEnd));
   EXPECT_EQ(run.output, expected);
 }
 
-TEST(NoTerminal, EndOfInputBeforeTheLastAnswerHalts) {
-  const PlainRun run = run_without_terminal(kProgram, "3\n0\n4\n");
-  expect_plain(run, 255);
-  EXPECT_EQ(run.output, dialogue_through(4, {"3", "0", "4"}));
+// Where the input ends: before the dialogue is complete the run halts with 255, its last row
+// ended and one line on standard error saying why; a last answer without a line end still
+// counts, and a break code ends the run as the break key, not as an end of input.
+struct InputEndCase {
+  const char* name;
+  std::string_view input;
+  int status;
+  std::string output;
+  std::string_view errors;
+};
+
+const InputEndCase kInputEndCases[] = {
+    {"Empty", "", 255, plain_through(1, {}) + "\n", kInputEndedLine},
+    {"BeforeTheLastAnswer", "3\n0\n4\n", 255, plain_through(4, {"3", "0", "4"}) + "\n",
+     kInputEndedLine},
+    {"AfterAnAnswerWithoutALineEnd", "3\n0", 255, plain_through(3, {"3", "0"}) + "\n",
+     kInputEndedLine},
+    {"AfterALastAnswerWithoutALineEnd", "3\n0\n4\n90", 0,
+     plain_dialogue({"3", "0", "4", "90"}, kReport), ""},
+    {"AfterABreakCode", "3\n0\x03\n4\n90\n", 255, plain_through(2, {"3"}) + "0^C\n", ""},
+};
+
+void PrintTo(const InputEndCase& c, std::ostream* out) {
+  *out << c.name;
 }
 
-TEST(NoTerminal, EmptyInputHaltsAtTheFirstPrompt) {
-  const PlainRun run = run_without_terminal(kProgram, "");
-  expect_plain(run, 255);
-  EXPECT_EQ(run.output, dialogue_through(1, {}));
+class InputEnd : public ::testing::TestWithParam<InputEndCase> {};
+
+TEST_P(InputEnd, HaltsNamingAnEarlyEnd) {
+  const InputEndCase& c = GetParam();
+  const PlainRun run = run_without_terminal(kProgram, c.input);
+  expect_plain(run, c.status);
+  EXPECT_EQ(run.output, c.output);
+  EXPECT_EQ(run.errors, c.errors);
 }
 
-TEST(NoTerminal, BreakCodeInTheInputHalts) {
-  const PlainRun run = run_without_terminal(kProgram, "3\n0\x03\n4\n90\n");
-  expect_plain(run, 255);
-  EXPECT_EQ(run.output, dialogue_through(2, {"3"}) + "0^C\r\n");
-}
+INSTANTIATE_TEST_SUITE_P(Table, InputEnd, ::testing::ValuesIn(kInputEndCases),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(NoTerminal, BadAnswerGivesTheErrorLine) {
   const PlainRun run = run_without_terminal(kProgram, "3\nabc\n4\n90\n");
   expect_plain(run, 106);
-  const std::string expected = dialogue_through(2, {"3"}) + "abc\r\n";
+  EXPECT_EQ(run.errors, "");
+  const std::string expected = plain_through(2, {"3"}) + "abc\n";
   expect_error_after(run.output, expected, 106);
 }
 

@@ -8,7 +8,7 @@ namespace kestrum::runtime {
 namespace {
 
 TEST(ErrorLocations, DivideFaultIsFixed) {
-  EXPECT_EQ(format_error_line(200, error_locations::kDivideFault).view(),
+  EXPECT_EQ(format_error_line(200, error_locations::kDivideFault, kLineEnd).view(),
             "Runtime error 200 at EDAD:01C4.\r\n");
 }
 

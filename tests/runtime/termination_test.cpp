@@ -32,13 +32,13 @@ TEST(Termination, EndsWithTheStatusOrTheErrorLine) {
       {"normal end", [] { halt(kExitNormal); }, 0, ""},
       {"break halt", [] { halt(kExitBreakKey); }, 255, ""},
       {"run-time error", [] { raise_error(Error::kDivisionByZero, kSomewhere); }, 200,
-       "Runtime error 200 at BEEF:0042.\r\n"},
+       "Runtime error 200 at BEEF:0042.\n"},
       {"pending result found by a check",
        [] {
          set_io_result(Error::kInvalidNumber);
          io_check(kSomewhere);
        },
-       106, "Runtime error 106 at BEEF:0042.\r\n"},
+       106, "Runtime error 106 at BEEF:0042.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -56,13 +56,13 @@ void write_all_blocking(int fd, const void* data, std::size_t length) {
   }
 }
 
-// The program's descriptors: the terminal for its input, and for its output unless `out_fd`
-// names a file.
+// The program's descriptors: the terminal for its input unless the options name another, and
+// for its output unless `out_fd` names a file.
 ChildSetup on_terminal(int tty, int out_fd, int err_fd, const PtyOptions& options) {
   ChildSetup setup;
   setup.ignored_signals = options.ignored_signals;
   setup.blocked_signals = options.blocked_signals;
-  setup.in = tty;
+  setup.in = options.stdin_fd < 0 ? tty : options.stdin_fd;
   setup.out = out_fd < 0 ? tty : out_fd;
   setup.err = err_fd;
   return setup;
@@ -210,7 +210,7 @@ PtySession::PtySession(const std::string& program, const std::vector<std::string
   if (tcgetattr(slave_, &settings_before_) != 0) fail("tcgetattr");
 
   if (options.stdout_to_file) stdout_file_ = std::make_unique<CapturedOutput>("kestrum-stdout");
-  const int out_fd = stdout_file_ ? stdout_file_->fd() : -1;
+  const int out_fd = stdout_file_ ? stdout_file_->fd() : options.stdout_fd;
 
   std::vector<std::string> argv{program};
   argv.insert(argv.end(), args.begin(), args.end());

@@ -28,6 +28,11 @@ struct PtyOptions {
   // The program's standard output goes to a file read by standard_output() instead of the
   // terminal; standard input stays the terminal.
   bool stdout_to_file = false;
+  // The program's standard input instead of the terminal (a pipe or a file the test holds);
+  // the terminal stays its controlling one and its standard output.
+  int stdin_fd = -1;
+  // The same for its standard output (not with stdout_to_file).
+  int stdout_fd = -1;
   // The program runs as a job: a session leader (playing the shell) owns the terminal and runs
   // it in a process group of its own, in the foreground, so that stop signals are not dropped.
   bool as_job = false;

@@ -23,7 +23,7 @@ void ScriptedTerminal::type_raw(std::string_view bytes) {
 }
 
 console::ScreenControls ScriptedTerminal::controls() const {
-  return kind_ == TerminalKind::kScreen ? console::kTerminalControls : console::ScreenControls{};
+  return kind_ == TerminalKind::kScreen ? console::kTerminalControls : console::kPlainFileControls;
 }
 
 platform::WriteResult ScriptedTerminal::write(std::string_view bytes) {

@@ -13,7 +13,7 @@
 namespace kestrum::testing {
 
 /// kScreen: a terminal with a screen, sent the terminal's sequences. kStream: the no-terminal
-/// mode's plain stream, whose input is framed as the stream terminal frames it.
+/// mode's plain stream to a file, whose input is framed as the stream terminal frames it.
 enum class TerminalKind { kScreen, kStream };
 
 class ScriptedTerminal final : public console::Terminal {

@@ -2,12 +2,8 @@
 # tools/check-step.sh, the lines of `make check`, on a small CTest project: a passing step is
 # one line; a skipped test follows with its reason; a failing step fails, with the failing
 # test's whole output and not the passing ones'; every line fits 80 columns.
-set -euo pipefail
 source=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/../support/check_script.sh"
 
 mkdir -p "$work/project"
 cat >"$work/project/CMakeLists.txt" <<'PROJECT'

@@ -3,18 +3,11 @@
 # of the source, a build with this build's compiler, then one with CXX naming another, then one
 # without CXX again; each change configures the folder again with a one-line note, and a CXX
 # that names no compiler says so in one line.
-set -euo pipefail
 source=$1
 tested=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/../support/check_script.sh"
 
-copy=$work/kestrum
-mkdir -p "$copy"
-tar -C "$source" --exclude=./build --exclude=./.git --exclude=./fuzz-corpus -cf - . |
-  tar -C "$copy" -xf -
+copy_source "$source"
 build() { env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -C "$copy" "$@" all >"$work/log" 2>&1; }
 compiler() { sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$copy/build/release/CMakeCache.txt"; }
 note() { grep '^build/release: configured again' "$work/log" || true; }

@@ -1,17 +1,10 @@
 #!/usr/bin/env bash
 # `make format-check` outside a git tree (an unpacked archive) checks the files there: clean
 # sources pass, a badly formatted one fails by name, and no source at all is a failure.
-set -euo pipefail
 source=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/../support/check_script.sh"
 
-copy=$work/kestrum
-mkdir -p "$copy"
-tar -C "$source" --exclude=./build --exclude=./.git --exclude=./fuzz-corpus -cf - . |
-  tar -C "$copy" -xf -
+copy_source "$source"
 check() { env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -s -C "$copy" format-check >"$work/log" 2>&1; }
 
 check || fail "the clean sources: $(cat "$work/log")"

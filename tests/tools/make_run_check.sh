@@ -2,12 +2,8 @@
 # `make run` tells how the program ended in one line of its own, never as make's error, and
 # make itself succeeds: a stand-in for the program ends each way, also by the break key on a
 # pseudo-terminal, where the interrupt reaches make and its shell as well.
-set -euo pipefail
 source=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/../support/check_script.sh"
 
 cat >"$work/kestrum" <<'STANDIN'
 #!/bin/sh

@@ -32,7 +32,8 @@ void Screen::put(unsigned char code, TerminalBytes& out) {
       break;
     case kCarriageReturn:
       column_ = 0;
-      break;
+      out.append(controls_.carriage_return);
+      return;
     default:
       put_glyph(code, out);
       return;

@@ -15,6 +15,9 @@ enum class TerminalKind : std::uint8_t {
 
 TerminalKind terminal_kind();
 
+/// Whether standard output was a terminal when start() looked. Async-signal-safe.
+bool standard_output_is_terminal();
+
 /// The window's size as the terminal reports it now; 0 where it reports none.
 struct TerminalSize {
   std::uint16_t rows;

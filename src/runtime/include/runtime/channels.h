@@ -12,6 +12,13 @@
 namespace kestrum::runtime {
 
 inline constexpr std::string_view kLineEnd = "\r\n";
+/// The line end written where the output is not a terminal (a file, a pipe): the line feed
+/// alone, which Unix tools take as the end of a line and nothing more.
+inline constexpr std::string_view kPlainLineEnd = "\n";
+
+/// True where standard output is not a terminal, so that its lines end with kPlainLineEnd; on a
+/// terminal they end with kLineEnd. Async-signal-safe.
+bool plain_line_ends();
 
 /// A character of standard input, or nullopt where the input has ended.
 using InputChar = std::optional<unsigned char>;

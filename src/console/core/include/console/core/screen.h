@@ -34,12 +34,19 @@ struct ScreenControls {
   std::string_view clear;   // blanks the screen and homes the cursor
   std::string_view wrap;    // moves on to the next row after a character in the last column
   std::string_view locate;  // asks where the cursor is; the terminal answers with a report
+  // What a carriage return sends: itself to a terminal, nothing to a file or a pipe, where a
+  // line ends with the line feed alone.
+  std::string_view carriage_return;
 };
 
 /// The few VT100 sequences that every terminal of today understands. Terminals hold the cursor
 /// on the last column until the next character; the wrap's line end makes them move on at
 /// once, as the console's cursor does.
-inline constexpr ScreenControls kTerminalControls{"\x1b[2J\x1b[H", "\r\n", "\x1b[6n"};
+inline constexpr ScreenControls kTerminalControls{"\x1b[2J\x1b[H", "\r\n", "\x1b[6n", "\r"};
+/// A plain stream to a terminal (standard output, when the keys come from elsewhere), and to a
+/// file or a pipe.
+inline constexpr ScreenControls kPlainTerminalControls{"", "", "", "\r"};
+inline constexpr ScreenControls kPlainFileControls{"", "", "", ""};
 
 class Screen {
  public:
