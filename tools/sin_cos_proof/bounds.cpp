@@ -36,23 +36,15 @@
 #include <string>
 #include <vector>
 
+#include "mp.h"
+
 namespace {
 
 constexpr mpfr_prec_t kPrecision = 512;
 constexpr int kFastClaim = -58;       // log2 of the fast stage's claimed relative error
 constexpr int kAccurateClaim = -123;  // and the accurate stage's
 
-class Mp {
- public:
-  Mp() { mpfr_init2(value_, kPrecision); }
-  Mp(const Mp&) = delete;
-  Mp& operator=(const Mp&) = delete;
-  ~Mp() { mpfr_clear(value_); }
-  mpfr_ptr operator*() { return value_; }
-
- private:
-  mpfr_t value_;
-};
+using Mp = BasicMp<kPrecision>;
 
 bool failed = false;
 

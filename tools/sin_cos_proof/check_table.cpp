@@ -19,6 +19,8 @@
 #include "real/real.h"
 #include "sin_cos_kernel.h"
 
+#include "mp.h"
+
 namespace {
 
 using kestrum::real::Real;
@@ -30,17 +32,7 @@ constexpr double kFastBound = 0x1p-58;
 constexpr double kAccurateBound = 0x1p-123;
 constexpr double kAccurateUnits = 0x1p-83;  // 2^-123 relative, in units of the last place
 
-class Mp {
- public:
-  explicit Mp(mpfr_prec_t precision = kPrecision) { mpfr_init2(value_, precision); }
-  Mp(const Mp&) = delete;
-  Mp& operator=(const Mp&) = delete;
-  ~Mp() { mpfr_clear(value_); }
-  mpfr_ptr operator*() { return value_; }
-
- private:
-  mpfr_t value_;
-};
+using Mp = BasicMp<kPrecision>;
 
 void eval(bool cosine, mpfr_ptr y, mpfr_srcptr g) {
   if (cosine) {

@@ -49,6 +49,7 @@
 #include <thread>
 #include <vector>
 
+#include "mp.h"
 #include "real/wide.h"
 
 namespace {
@@ -80,18 +81,7 @@ struct Case {
   double distance;  // frac(v) - 1/2, in units of the last place
 };
 
-// RAII mpfr_t.
-class Mp {
- public:
-  Mp() { mpfr_init2(value_, kPrecision); }
-  Mp(const Mp&) = delete;
-  Mp& operator=(const Mp&) = delete;
-  ~Mp() { mpfr_clear(value_); }
-  mpfr_ptr operator*() { return value_; }
-
- private:
-  mpfr_t value_;
-};
+using Mp = BasicMp<kPrecision>;
 
 void eval(Function f, mpfr_ptr y, mpfr_srcptr g, mpfr_rnd_t rnd) {
   if (f == Function::kSin) {
