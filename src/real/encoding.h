@@ -9,8 +9,8 @@
 
 namespace kestrum::real::detail {
 
-__extension__ typedef unsigned __int128 u128;
-__extension__ typedef __int128 i128;
+using real::i128;
+using real::u128;
 
 // The hardware double must be binary64 with round-to-nearest and no wider intermediates for the
 // operations that start from its results to be exact.
@@ -27,6 +27,7 @@ struct Encoding {
 
   static constexpr std::uint64_t bits(Real r) { return r.bits_; }
   static constexpr Real from_bits(std::uint64_t bits) { return Real(bits); }
+  static constexpr std::uint64_t round_bits(std::uint64_t bits) { return Real::round_bits(bits); }
 };
 
 // The double of the same value: exact, and free.
