@@ -9,10 +9,9 @@
 #include <bit>
 #include <cstdint>
 
+#include "real/bit_cast.h"
 #include "real/wide.h"
 #include "runtime/error.h"
-
-#include "real/bit_cast.h"
 
 namespace kestrum::real {
 
