@@ -4,11 +4,9 @@
 
 #include <optional>
 
-#include "console/core/cursor_report.h"
-#include "console/core/fixed_queue.h"
 #include "console/terminal.h"
 #include "platform/terminal_device.h"
-#include "stream_input.h"
+#include "terminal_input.h"
 
 namespace kestrum::console {
 
@@ -36,21 +34,16 @@ class TtyTerminal final : public Terminal {
     return platform::write_fully(platform::Stream::kTerminal, bytes);
   }
   ReadResult read(int timeout_ms) override;
-  std::optional<CursorPosition> await_cursor_report(int timeout_ms) override;
+  std::optional<CursorPosition> await_cursor_report(int timeout_ms) override {
+    return input_.await_cursor_report(timeout_ms);
+  }
   void discard_input() override;
 
  private:
-  // The most keys held back while waiting for a report; the start of a report that the wait cut
-  // short fits in after them.
-  static constexpr std::size_t kHeldKeys = 64;
-
-  void hold(std::string_view bytes);
-
   ScreenSize size_{};
   unsigned char erase_key_ = 0;
   BreakKey break_key_ = BreakKey::kSignal;
-  StreamInput input_;
-  FixedQueue<ReadResult, kHeldKeys + CursorReportScanner::kMaxLength + 1> held_;
+  TerminalInput input_;
 };
 
 }  // namespace kestrum::console

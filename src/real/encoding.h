@@ -1,10 +1,10 @@
 // The operations' view of a real's stored bits: the IEEE binary64 encoding of its value.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <limits>
 
+#include "real/bit_cast.h"
 #include "real/real.h"
 
 namespace kestrum::real::detail {
@@ -32,11 +32,11 @@ struct Encoding {
 
 // The double of the same value: exact, and free.
 inline double to_double(Real r) {
-  return std::bit_cast<double>(Encoding::bits(r));
+  return real::bit_cast<double>(Encoding::bits(r));
 }
 
 inline std::uint64_t bits_of(double d) {
-  return std::bit_cast<std::uint64_t>(d);
+  return real::bit_cast<std::uint64_t>(d);
 }
 
 // The 53-bit significand, leading bit included, of a non-zero binary64 magnitude.

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "real/bit_cast.h"
 #include "real/wide.h"
 #include "runtime/error.h"
 
@@ -57,7 +58,7 @@ class Real {
   // Exact: every 32-bit whole number has at most 32 significant bits, so the double of the same
   // value is its encoding. Inline, so that constant reals need no start-up code.
   friend constexpr Real from_whole(std::int32_t value) {
-    return Real(std::bit_cast<std::uint64_t>(static_cast<double>(value)));
+    return Real(real::bit_cast<std::uint64_t>(static_cast<double>(value)));
   }
 
   // The real nearest to a whole number below 2^126, ties to even, by the operations' own rounding
