@@ -24,7 +24,7 @@ STEP := tools/check-step.sh
 
 .PHONY: all run check deps build-tools install uninstall package test-release test-asan \
 	test-fuzz build-check build-asan build-fuzz format-check format bench fuzz prove-sin-cos \
-	clean
+	clean web serve-web
 
 all: build-tools
 	@$(CONFIGURE) release
@@ -43,8 +43,10 @@ run: all
 build-tools:
 	@tools/install-deps.sh build
 
+# The web page's tools too: the check build runs its tests.
 deps:
 	@tools/install-deps.sh test
+	@tools/install-deps.sh web
 
 install: all
 	DESTDIR="$(DESTDIR)" tools/install.sh install $(RELEASE) "$(PREFIX)"
@@ -65,6 +67,7 @@ check:
 	@$(STEP) deps "installing the test packages" $(MAKE) deps
 	@$(STEP) format-check "checking the format" $(MAKE) format-check
 	@$(STEP) build-check "building check (release, -Werror)" $(MAKE) build-check
+	@$(STEP) web "building the web page (emscripten)" $(MAKE) web
 	@$(STEP) --tests build/check test-release "testing check" $(MAKE) test-release
 	@$(STEP) build-asan "building asan (sanitizers)" $(MAKE) build-asan
 	@$(STEP) --tests build/asan test-asan "testing asan" $(MAKE) test-asan
@@ -106,11 +109,23 @@ format-check:
 format:
 	@tools/with-sources.sh clang-format -i
 
-bench:
+bench: web
 	@tools/install-deps.sh bench
 	@$(CONFIGURE) bench
 	cmake --build --preset bench -j $(JOBS)
 	bench/run.sh
+
+# The program in a web page, build/web/: any static server can host the folder. The check build's
+# web tests run against it.
+WEB_PORT ?= 8000
+web:
+	@tools/install-deps.sh web
+	cmake --preset web >/dev/null
+	cmake --build --preset web -j $(JOBS)
+
+serve-web: web
+	@echo "Kestrum in a browser: http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C here stops the server)"
+	python3 -m http.server --bind 127.0.0.1 --directory build/web $(WEB_PORT)
 
 # Sine and cosine correctly rounded for every real, reproduced (tools/sin_cos_proof): the
 # exhaustive search against its checked-in table, the table's cases against the kernels and MPFR,

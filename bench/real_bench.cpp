@@ -89,7 +89,7 @@ void binary_real(benchmark::State& state) {
   const auto& b = data().right.real;
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(Op(a[i], b[i], real::Where::current()));
+    benchmark::DoNotOptimize(Op(a[i], b[i], kestrum::runtime::kNoLocation));
     i = (i + 1) & kIndexMask;
   }
 }

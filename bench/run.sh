@@ -71,3 +71,7 @@ echo "== Key-to-echo latency on a pseudo-terminal (median, microseconds)"
 k=$("$latency" 3 "$kestrum")
 c=$("$latency" 1 /bin/sh -c 'stty raw -echo; exec cat')
 echo "kestrum $k us, cat in raw mode $c us; kestrum / cat = $(ratio "$k" "$c") (target <= 1.5)"
+
+echo
+echo "== The web page in headless Chromium (build/web, make web)"
+node bench/web_bench.mjs build/web build/emscripten/web/npm

@@ -12,6 +12,17 @@ if(KESTRUM_SANITIZE OR KESTRUM_FUZZ)
   return()
 endif()
 
+# The checkout's folder stays out of the program, which is then the same from every folder (the
+# error locations hash only the source file's base name). The sanitizer builds keep full paths
+# for their reports and debuggers.
+set(file_prefix_map -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
+# WebAssembly has no return address on the memory the program writes, no fortified C library and
+# no ELF link to harden: of all this the web build keeps only the folder out of its output.
+if(EMSCRIPTEN)
+  list(APPEND KESTRUM_PROGRAM_COMPILE_OPTIONS ${file_prefix_map})
+  return()
+endif()
+
 # -fPIE, not the -fPIC that CMake gives static libraries: every object ends in the executable.
 list(APPEND KESTRUM_PROGRAM_COMPILE_OPTIONS -fPIE -fstack-protector-strong)
 # Level 3 where the compiler and the C library have it; the C library falls back to 2 by
@@ -36,7 +47,4 @@ else()
 endif()
 list(APPEND KESTRUM_STATIC_LINK_OPTIONS LINKER:-z,relro LINKER:-z,now)
 
-# The checkout's folder stays out of the program, which is then the same from every folder (the
-# error locations hash only the source file's base name). The sanitizer builds keep full paths
-# for their reports and debuggers.
-list(APPEND KESTRUM_PROGRAM_COMPILE_OPTIONS -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
+list(APPEND KESTRUM_PROGRAM_COMPILE_OPTIONS ${file_prefix_map})

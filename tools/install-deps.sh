@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what a step needs. `build`: the build tools of `make` and `make run`, judged by the
-# commands on PATH, so that any machine with them builds. `test`, `bench`, `package`, `prove`:
-# the Debian packages of `make check`, `make bench`, `make package` and `make prove-sin-cos`. As
-# root with apt-get it installs what is missing and says what, with apt's progress; otherwise it
-# names what to install in one line and fails.
+# commands on PATH, so that any machine with them builds. `test`, `bench`, `package`, `prove`,
+# `web`: the Debian packages of `make check`, `make bench`, `make package`, `make prove-sin-cos`
+# and `make web`. As root with apt-get it installs what is missing and says what, with apt's
+# progress; otherwise it names what to install in one line and fails.
 set -euo pipefail
 
 test_packages=(cmake ninja-build g++ clang-16 libclang-rt-16-dev clang-format googletest libgtest-dev
@@ -11,6 +11,9 @@ test_packages=(cmake ninja-build g++ clang-16 libclang-rt-16-dev clang-format go
 bench_packages=(cmake ninja-build g++ libbenchmark-dev libmpfr-dev hyperfine time strace python3)
 package_packages=(dpkg-dev file)
 prove_packages=(cmake ninja-build g++ libmpfr-dev gappa)
+# The web page and its tests: Debian's emscripten, node and npm for the page's packages, and the
+# browser the tests drive (npm downloads none).
+web_packages=(cmake ninja-build emscripten nodejs chromium python3)
 
 # The oldest CMake that reads the presets and the build; a C++ compiler (CMake checks that it is
 # g++ 11 or clang 16 or later).
@@ -54,7 +57,13 @@ case "${1:-test}" in
   bench) what="the benchmark packages"; add_missing_packages "${bench_packages[@]}" ;;
   package) what="the packaging tools"; add_missing_packages "${package_packages[@]}" ;;
   prove) what="the proof tools"; add_missing_packages "${prove_packages[@]}" ;;
-  *) echo "usage: $0 [build|test|bench|package|prove]" >&2; exit 2 ;;
+  web)
+    what="the web build's tools"
+    add_missing_packages "${web_packages[@]}"
+    # npm comes with some builds of node and as a package of its own with Debian's.
+    command -v npm >/dev/null || missing+=(npm)
+    ;;
+  *) echo "usage: $0 [build|test|bench|package|prove|web]" >&2; exit 2 ;;
 esac
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -11,6 +11,7 @@
 #include "console/core/screen.h"
 #include "console/core/terminal_bytes.h"
 #include "console/terminal.h"
+#include "page_terminal.h"
 #include "platform/process.h"
 #include "platform/signals.h"
 #include "platform/terminal_device.h"
@@ -76,6 +77,7 @@ struct Console {
   TtyTerminal tty_terminal;
   StreamTerminal stream_terminal;
   Transcript transcript;
+  PageTerminal page_terminal;
 };
 
 constinit Console g_console;
@@ -331,6 +333,11 @@ void start() {
   // The break key is ours before raw mode hands Ctrl-C to this program alone.
   const bool signalled = take_break_key();
   const platform::TerminalKind kind = platform::terminal_kind();
+  if (kind == platform::TerminalKind::kPage) {
+    g_console.page_terminal.open();
+    bind(g_console.page_terminal);
+    return;
+  }
   if (kind == platform::TerminalKind::kNone) {
     g_console.stream_terminal.open();
     bind(g_console.stream_terminal);

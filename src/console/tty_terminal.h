@@ -4,11 +4,9 @@
 
 #include <optional>
 
-#include "console/core/cursor_report.h"
-#include "console/core/fixed_queue.h"
 #include "console/terminal.h"
 #include "platform/terminal_device.h"
-#include "stream_input.h"
+#include "terminal_input.h"
 
 namespace kestrum::console {
 
@@ -37,34 +35,18 @@ class TtyTerminal final : public Terminal {
     return platform::write_fully(platform::Stream::kTerminal, bytes);
   }
   ReadResult read(int timeout_ms) override;
-  std::optional<CursorPosition> await_cursor_report(int timeout_ms) override;
+  std::optional<CursorPosition> await_cursor_report(int timeout_ms) override {
+    return input_.await_cursor_report(timeout_ms);
+  }
   void discard_input() override;
   // Raw mode again; a line feed typed meanwhile under the normal settings is an Enter.
   void resume() override;
 
  private:
-  // The most keys held back while waiting for a report; the start of a report that the wait cut
-  // short fits in after them.
-  static constexpr std::size_t kHeldKeys = 64;
-
-  void hold(std::string_view bytes, long long arrived_ms);
-  // Passes a byte through the report scanner, holding what is not a report; true when it
-  // completed one.
-  bool scan(ReadResult input);
-  // The wait is over: a lone Esc taken goes back; a begun report stays for its rest.
-  void release_report();
-  ReadResult as_key_input(ReadResult input) const;
-
   ScreenSize size_{};
   unsigned char erase_key_ = 0;
   BreakKey break_key_ = BreakKey::kSignal;
-  StreamInput input_;
-  FixedQueue<ReadResult, kHeldKeys + CursorReportScanner::kMaxLength + 1> held_;
-  CursorReportScanner report_;    // the answer to the last query, while it comes
-  long long esc_arrived_ms_ = 0;  // of the Esc that report_ took
-  // False once a query got no answer in time, until a report is seen again.
-  bool answering_ = true;
-  CursorReportScanner observer_;  // looks for a report among the keys, taking nothing
+  TerminalInput input_;
 };
 
 }  // namespace kestrum::console

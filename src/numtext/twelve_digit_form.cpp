@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "characters.h"
+#include "error_locations.h"
 #include "powers_of_ten.h"
 #include "real/real.h"
 
@@ -39,10 +40,11 @@ TwelveDigitForm twelve_digit_form(real::Real value) {
   const real::Real one = real::from_whole(1);
   const real::Real ten = real::from_whole(10);
   int exponent = estimate_decimal_exponent(value.exponent());
-  real::Real scaled = exponent > 0 ? real::div(value.abs(), power_of_ten(exponent))
-                                   : real::mul(value.abs(), power_of_ten(-exponent));
+  real::Real scaled =
+      exponent > 0 ? real::div(value.abs(), power_of_ten(exponent), error_locations::kScaleDown)
+                   : real::mul(value.abs(), power_of_ten(-exponent), error_locations::kScaleUp);
   if (real::compare(scaled, one) < 0) {
-    scaled = real::mul(scaled, ten);
+    scaled = real::mul(scaled, ten, error_locations::kScaleByTen);
     --exponent;
   }
   form.exponent = exponent;

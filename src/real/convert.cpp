@@ -20,7 +20,7 @@ enum class Rounding : std::uint8_t { kNearest, kTowardZero };
 std::int32_t to_whole(Real a, Rounding rounding, Where where) {
   if (a.is_zero() || a.exponent() < 0) return 0;  // |a| < 1/2
   if (a.exponent() >= kOutOfRangeExponent) {
-    runtime::raise_error(runtime::Error::kInvalidOperation, runtime::location_of(where));
+    runtime::raise_error(runtime::Error::kInvalidOperation, where);
   }
   // a = significand * 2^-(fraction bits); exponent 0 to 32 leaves 40 to 8 fraction bits.
   const int fraction_bits = Real::kSignificandBits - a.exponent();
@@ -28,7 +28,7 @@ std::int32_t to_whole(Real a, Rounding rounding, Where where) {
       rounding == Rounding::kNearest ? std::uint64_t{1} << (fraction_bits - 1) : 0;
   const std::uint64_t magnitude = (a.significand() + half) >> fraction_bits;
   if (magnitude > (a.negative() ? kLargestNegative : kLargestPositive)) {
-    runtime::raise_error(runtime::Error::kInvalidOperation, runtime::location_of(where));
+    runtime::raise_error(runtime::Error::kInvalidOperation, where);
   }
   const auto value = static_cast<std::int64_t>(magnitude);
   return static_cast<std::int32_t>(a.negative() ? -value : value);

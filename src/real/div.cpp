@@ -32,7 +32,7 @@ constexpr int kQuotientShift = detail::Encoding::kFieldShift;  // 52
 // once to 53 bits, and the one rounding to 40 needs the exact quotient only on a midpoint.
 Real div(Real a, Real b, Where where) {
   if (b.is_zero()) [[unlikely]] {
-    runtime::raise_error(runtime::Error::kDivisionByZero, runtime::location_of(where));
+    runtime::raise_error(runtime::Error::kDivisionByZero, where);
   }
   return detail::round_hardware(
       detail::to_double(a) / detail::to_double(b),

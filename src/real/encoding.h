@@ -1,16 +1,16 @@
 // The operations' view of a real's stored bits: the IEEE binary64 encoding of its value.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <limits>
 
+#include "real/bit_cast.h"
 #include "real/real.h"
 
 namespace kestrum::real::detail {
 
-__extension__ typedef unsigned __int128 u128;
-__extension__ typedef __int128 i128;
+using real::i128;
+using real::u128;
 
 // The hardware double must be binary64 with round-to-nearest and no wider intermediates for the
 // operations that start from its results to be exact.
@@ -27,15 +27,16 @@ struct Encoding {
 
   static constexpr std::uint64_t bits(Real r) { return r.bits_; }
   static constexpr Real from_bits(std::uint64_t bits) { return Real(bits); }
+  static constexpr std::uint64_t round_bits(std::uint64_t bits) { return Real::round_bits(bits); }
 };
 
 // The double of the same value: exact, and free.
 inline double to_double(Real r) {
-  return std::bit_cast<double>(Encoding::bits(r));
+  return real::bit_cast<double>(Encoding::bits(r));
 }
 
 inline std::uint64_t bits_of(double d) {
-  return std::bit_cast<std::uint64_t>(d);
+  return real::bit_cast<std::uint64_t>(d);
 }
 
 // The 53-bit significand, leading bit included, of a non-zero binary64 magnitude.

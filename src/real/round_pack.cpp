@@ -5,7 +5,7 @@
 namespace kestrum::real::detail {
 
 void raise_overflow(Where where) {
-  runtime::raise_error(runtime::Error::kOverflow, runtime::location_of(where));
+  runtime::raise_error(runtime::Error::kOverflow, where);
 }
 
 }  // namespace kestrum::real::detail

@@ -31,12 +31,7 @@ inline constexpr std::uint64_t kOverflowMagnitude =
 // no rounding boundary lies. A rounded magnitude of 2^127 or more raises 205; one below 2^-128
 // (zero included) becomes zero.
 inline Real round_pack(std::uint64_t bits, Where where) {
-  // Up when the rest is above the half, or at the half with an odd kept part: adding just under
-  // a half plus the lowest kept bit carries out of the dropped bits exactly then. The carry runs
-  // on into the exponent field, so all ones round up to the next power of two by themselves; it
-  // never reaches the sign, which therefore needs no separate handling.
-  const std::uint64_t odd = (bits >> kDroppedBits) & 1;
-  const std::uint64_t rounded = (bits + (kDroppedHalf - 1) + odd) & ~kDroppedMask;
+  const std::uint64_t rounded = Encoding::round_bits(bits);
   const std::uint64_t magnitude = rounded & ~Encoding::kSignBit;
   // One test for both ends of the range keeps the common path to a single predicted branch.
   if (magnitude - kSmallestMagnitude >= kOverflowMagnitude - kSmallestMagnitude) [[unlikely]] {

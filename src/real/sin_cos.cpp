@@ -29,6 +29,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "error_locations.h"
 #include "real/real.h"
 #include "sin_cos_kernel.h"
 
@@ -86,7 +87,7 @@ Fraction complement(Fraction f) {
 
 Real sin(Real x) {
   if (x.is_zero()) return Real{};
-  const Real t = div(x, kPi);
+  const Real t = div(x, kPi, error_locations::kSineReduction);
   if (t.is_zero()) return x;
   const HalfTurns h = reduce(t.abs());
   if (h.fraction.mantissa == 0) return Real{};
@@ -97,7 +98,7 @@ Real sin(Real x) {
 
 Real cos(Real x) {
   if (x.is_zero()) return kOne;
-  const Real t = div(x, kPi);
+  const Real t = div(x, kPi, error_locations::kCosineReduction);
   if (t.is_zero()) return kOne;
   const HalfTurns h = reduce(t.abs());
   return beyond_quarter(h.fraction) ? detail::sin_pi_kernel(h.odd, complement(h.fraction))

@@ -1,9 +1,8 @@
 // Square root: the hardware square root of the double, rounded once to 40 bits.
-#include <emmintrin.h>
-
 #include <cstdint>
 
 #include "encoding.h"
+#include "hardware_sqrt.h"
 #include "real/real.h"
 #include "round_pack.h"
 #include "runtime/error.h"
@@ -30,21 +29,16 @@ constexpr int kRadicandShift = 2 * kRootBits - Real::kSignificandBits;  // 42
   return (radicand > square) - (radicand < square);
 }
 
-// The hardware square root, without the library's error handling for negative arguments.
-double hardware_sqrt(double x) {
-  return _mm_cvtsd_f64(_mm_sqrt_pd(_mm_set_sd(x)));
-}
-
 }  // namespace
 
 // Every root of a real lies within the normal doubles (or is zero); the hardware rounds it once
 // to 53 bits, and the one rounding to 40 needs the exact root only on a midpoint.
 Real sqrt(Real a, Where where) {
   if (a.negative()) [[unlikely]] {
-    runtime::raise_error(runtime::Error::kInvalidOperation, runtime::location_of(where));
+    runtime::raise_error(runtime::Error::kInvalidOperation, where);
   }
   return detail::round_hardware(
-      hardware_sqrt(detail::to_double(a)),
+      detail::hardware_sqrt(detail::to_double(a)),
       [a](std::uint64_t magnitude) { return root_side(a, magnitude); }, where);
 }
 

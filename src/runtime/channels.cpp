@@ -61,6 +61,13 @@ Closing close_channels() {
 
 }  // namespace detail
 
+void reset_channels() {
+  g_io_result = 0;
+  g_has_lookahead = false;
+  g_input = kProcessInput;
+  g_output = kProcessOutput;
+}
+
 std::uint16_t io_result() {
   return g_io_result;
 }
@@ -69,11 +76,7 @@ void set_io_result(Error code) {
   if (g_io_result == 0) g_io_result = static_cast<std::uint16_t>(code);
 }
 
-void io_check(std::source_location where) {
-  io_check_at(location_of(where));
-}
-
-void io_check_at(Location where) {
+void io_check(Location where) {
   if (g_io_result != 0) raise_error(static_cast<Error>(g_io_result), where);
 }
 

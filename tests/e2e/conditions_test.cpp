@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "dialogue_texts.h"
+#include "key_cases.h"
 
 namespace kestrum::testing {
 namespace {
@@ -177,57 +178,6 @@ TEST(BlockedSignals, TheRunStillActsOnItsOwn) {
 // --- A terminal that is resized -----------------------------------------------------------
 
 // Digits 1234567890 over and over: a typed line whose wraps show where they fall.
-std::string digits(std::size_t from, std::size_t to) {
-  std::string text;
-  for (std::size_t i = from; i < to; ++i)
-    text += static_cast<char>('0' + (i + 1) % 10);
-  return text;
-}
-
-struct ResizeStep {
-  std::string keys;
-  std::vector<std::string> rows;  // from the first prompt's row on
-  ScreenPosition cursor;
-};
-
-struct ResizeCase {
-  const char* name;
-  int from_columns;
-  int to_columns;
-  bool report_late;  // the terminal answers the position query only after the first step
-  std::vector<ResizeStep> steps;
-};
-
-const std::string kPrompt0(kPrompts[0]);
-
-const ResizeCase kResizeCases[] = {
-    // On 40 columns the title takes two rows, so the first prompt is on the fourth.
-    {"GrowAtAPrompt", 40, 80, false, {{digits(0, 30), {kPrompt0 + digits(0, 30)}, {3, 58}}}},
-    {"ShrinkAtAPrompt",
-     80,
-     30,
-     false,
-     {{digits(0, 62), {kPrompt0 + digits(0, 2), digits(2, 32), digits(32, 62), ""}, {5, 0}},
-      // Backspace in the first column moves nothing.
-      {"\bx", {kPrompt0 + digits(0, 2), digits(2, 32), digits(32, 62), "x"}, {5, 1}}}},
-    // No answer in time: the column is clamped, as the terminal clamps its cursor; the late
-    // answer is consumed, never typed.
-    {"ShrinkWithTheReportLate",
-     80,
-     20,
-     true,
-     {{digits(0, 60),
-       {"Please enter A's ma1", digits(1, 21), digits(21, 41), digits(41, 60)},
-       {5, 19}},
-      {"x",
-       {"Please enter A's ma1", digits(1, 21), digits(21, 41), digits(41, 60) + "x", ""},
-       {6, 0}}}},
-};
-
-void PrintTo(const ResizeCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
 class Resize : public ::testing::TestWithParam<ResizeCase> {};
 
 TEST_P(Resize, WrapAndCursorFollowTheNewSize) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialogue_texts.h"
+#include "key_cases.h"
 
 namespace kestrum::testing {
 namespace {
@@ -35,37 +36,6 @@ bool shows(PtySession& session, int row, int index, std::string_view typed) {
   return session.wait_until([&] {
     return session.row(row) == trimmed && session.cursor() == ScreenPosition{row, column};
   });
-}
-
-struct Step {
-  std::string_view keys;
-  std::string_view shown;  // the line after the second prompt once the keys have been handled
-};
-
-struct EditCase {
-  const char* name;
-  std::vector<Step> steps;  // the last one's text is also what Enter delivers
-};
-
-// Each case edits the second answer; the first was "123", which recall finds in the buffer.
-const EditCase kEditCases[] = {
-    {"Backspace", {{"456", "456"}, {"\b", "45"}}},
-    {"EraseKey", {{"456", "456"}, {"\x7f", "45"}}},
-    {"CtrlS", {{"456", "456"}, {"\x13", "45"}}},
-    {"CtrlAClearsTheLine", {{"456", "456"}, {"\x01", ""}, {"7", "7"}}},
-    {"LoneEscClearsTheLine", {{"456", "456"}, {"\x1b", ""}, {"7", "7"}}},
-    {"EditingAnEmptyLineDoesNothing", {{"\b\x7f\x13\x01", ""}, {"8", "8"}}},
-    {"CtrlFRecallsThePreviousLine", {{"\x06", "123"}}},
-    {"CtrlFAfterATypedCharacter", {{"9", "9"}, {"\x06", "923"}}},
-    {"CtrlDRecallsOneErasedCharacter", {{"456", "456"}, {"\b\b", "4"}, {"\x04", "45"}}},
-    {"RecallStopsAtThePreviousLineEnd", {{"456\b\b", "4"}, {"\x04\x04\x04\x04\x06", "456"}}},
-    {"IgnoredKeys",
-     {{"4", "4"}, {"\t\n\x1b[A\x1b[B\x1b[1;5C\x1b[15~\x1bOP\x1bx\x1b[H\x1b[3~", "4"}, {"5", "45"}}},
-    {"SmileyIsIgnored", {{"4\xe2\x98\xba", "4"}, {"5", "45"}}},
-};
-
-void PrintTo(const EditCase& c, std::ostream* out) {
-  *out << c.name;
 }
 
 class LineEditing : public ::testing::TestWithParam<EditCase> {};

@@ -1,5 +1,5 @@
-// Reads run in a forked child: the pending result cannot be cleared, and the console's line
-// state is process-wide. The child reports what the read gave and what it left unread.
+// A read run from a fresh start of the channels, in the test's own process: the channels are
+// reset before and after it, so one read's pending result or binding never reaches the next.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +8,8 @@
 
 namespace kestrum::testing {
 
-// Runs `setup`, then `read`, in a child and gives "value V result R next C" (C the code of the
-// next unread character, -1 for none), or a note of how the child ended when it did not report.
+// Runs `setup`, then `read`, and gives "value V result R next C" (C the code of the next unread
+// character, -1 for none).
 std::string read_outcome(const std::function<void()>& setup,
                          const std::function<std::int32_t()>& read);
 

@@ -7,7 +7,6 @@
 #include "numtext/read_outcome.h"
 #include "numtext/string_input.h"
 #include "runtime/channels.h"
-#include "support/subprocess.h"
 
 namespace kestrum::numtext {
 namespace {
@@ -67,13 +66,19 @@ TEST(ReadWholeNumber, EndOfInputOrCode26BeforeATokenGivesZeroWithoutAResult) {
 }
 
 TEST(ReadWholeNumber, ReadsNothingWhileAResultIsPending) {
-  const auto child = testing::run_in_child([] {
-    testing::bind_string_input("5\r\n");
-    runtime::set_io_result(runtime::Error::kInvalidNumber);
-    const bool quiet = read_whole_number() == 0 && testing::string_input_taken() == 0;
-    _exit(quiet ? 0 : 1);
-  });
-  EXPECT_EQ(child.exit_status, 0);
+  std::size_t taken = 1;
+  const auto quiet = testing::read_outcome(
+      [] {
+        testing::bind_string_input("5\r\n");
+        runtime::set_io_result(runtime::Error::kInvalidNumber);
+      },
+      [&] {
+        const std::int32_t value = read_whole_number();
+        taken = testing::string_input_taken();
+        return value;
+      });
+  EXPECT_EQ(quiet, outcome(0, kInvalid, kNone));
+  EXPECT_EQ(taken, 0u);
 }
 
 }  // namespace

@@ -19,13 +19,8 @@ constexpr int kInvalid = 106;
 
 // The keys of a line end with Enter (13); the console hands the line on with CR LF.
 std::string typed(const std::string& keys) {
-  return testing::read_outcome(
-      [&] {
-        // Lives until the child exits: the console keeps a reference to it.
-        static testing::ScriptedTerminal terminal(keys);
-        console::start(terminal);
-      },
-      read_whole_number);
+  testing::ScriptedTerminal terminal(keys);
+  return testing::read_outcome([&] { console::start(terminal); }, read_whole_number);
 }
 
 TEST(TypedAnswer, ReadsTheFirstTokenOfTheLine) {
@@ -54,14 +49,16 @@ TEST(TypedAnswer, ReadsTheFirstTokenOfTheLine) {
 
 // After "3 4" and finish line, the next answer comes from a line of its own: the 4 is lost.
 TEST(TypedAnswer, FinishLineDiscardsWhatFollowsTheAnswer) {
+  testing::ScriptedTerminal terminal("3 4\r5\r");
+  std::int32_t first = 0;
   const auto second = testing::read_outcome(
-      [] {
-        static testing::ScriptedTerminal terminal("3 4\r5\r");
+      [&] {
         console::start(terminal);
-        if (read_whole_number() != 3) _exit(2);
+        first = read_whole_number();
         runtime::finish_line();
       },
       read_whole_number);
+  EXPECT_EQ(first, 3);
   EXPECT_EQ(second, outcome(5, 0, '\r'));
 }
 

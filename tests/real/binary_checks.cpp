@@ -7,7 +7,7 @@ namespace kestrum::testing {
 void check_cases(RealBinaryOp ours, BinaryMpfrOp theirs, std::span<const BinaryCase> cases) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(describe(ours(c.a, c.b, real::Where::current())), describe(c.expected));
+    EXPECT_EQ(describe(ours(c.a, c.b, runtime::kNoLocation)), describe(c.expected));
     EXPECT_EQ(describe(reference(theirs, c.a, c.b).value), describe(c.expected));
   }
 }
@@ -24,7 +24,7 @@ int sweep_against_reference(const char* name, RealBinaryOp ours, BinaryMpfrOp th
       ++skipped;
       continue;
     }
-    const Real actual = ours(a, b, real::Where::current());
+    const Real actual = ours(a, b, runtime::kNoLocation);
     if (actual != expected.value) {
       ADD_FAILURE() << name << "(" << describe(a) << ", " << describe(b)
                     << ") = " << describe(actual) << ", expected " << describe(expected.value);
@@ -66,7 +66,7 @@ MidpointSides sweep_midpoints(const char* name, RealBinaryOp ours, BinaryMpfrOp 
     ++found;
     const Expected expected = reference(theirs, a, b);
     if (expected.overflow) continue;
-    const Real actual = ours(a, b, real::Where::current());
+    const Real actual = ours(a, b, runtime::kNoLocation);
     if (actual != expected.value) {
       ADD_FAILURE() << name << "(" << describe(a) << ", " << describe(b)
                     << ") = " << describe(actual) << ", expected " << describe(expected.value);

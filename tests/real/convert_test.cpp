@@ -43,6 +43,38 @@ TEST(FromWhole, IsExact) {
   }
 }
 
+// Ties to even at 41 bits, a tie broken by a bit far below it (beyond the 53 of a double, and in
+// the low half), the carry into the next power of two, and random values against MPFR.
+TEST(NearestWhole, RoundsToNearestTiesToEven) {
+  const real::u128 two_to_40 = real::u128{1} << 40;
+  const struct {
+    real::u128 value;
+    Real expected;
+  } cases[] = {
+      {0, kZero},
+      {1, kOne},
+      {two_to_40 + 1, power_of_two(40)},  // a tie, to the even 2^40
+      {two_to_40 + 3, pos(41, kH + 2)},   // a tie, to the even above
+      {(two_to_40 + 1) << 70, power_of_two(110)},
+      {((two_to_40 + 1) << 70) + 1, pos(111, kH + 1)},  // just above the tie
+      {(real::u128{1} << 100) - 1, power_of_two(100)},  // all ones carry into 2^100
+      {(real::u128{kM} << 80) + (real::u128{1} << 79) - 1, pos(120, kM)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(describe(real::nearest_whole(c.value)), describe(c.expected));
+  }
+  std::mt19937_64 engine(0x4e);
+  for (int i = 0; i < 100'000; ++i) {
+    const real::u128 value = ((real::u128{engine()} << 64) | engine()) >> (2 + engine() % 126);
+    Mpfr exact(128);
+    mpfr_set_ui_2exp(exact.get(), static_cast<unsigned long>(value >> 64), 64, MPFR_RNDN);
+    mpfr_add_ui(exact.get(), exact.get(), static_cast<unsigned long>(value), MPFR_RNDN);
+    Mpfr rounded;
+    mpfr_set(rounded.get(), exact.get(), MPFR_RNDN);
+    ASSERT_EQ(describe(real::nearest_whole(value)), describe(expected_from(rounded).value));
+  }
+}
+
 // Nearest 32-bit neighbours of the range limits: at exponent 31 a unit is 2^-9, at 32 it is 2^-8.
 constexpr Real kJustBelowTopHalf = pos(31, kM - 256);            // 2147483647.498046875
 constexpr Real kTopHalf = pos(31, kM - 255);                     // 2147483647.5

@@ -85,6 +85,24 @@ TEST(SinCos, EveryWholeDegreeDirection) {
 // the report lines of the program must not change.
 constexpr std::uint64_t kWholeDegreeResultsHash = 0x8c828170e08fd994;
 
+// The sine and cosine of whole degrees as the program forms them, each step rounded to 40 bits
+// by MPFR: x = (d * kPi) / 180, t = x / kPi, then sin(pi t) and cos(pi t). The results the hash
+// pins are these for every direction, so where the hash fails the first direction that departs
+// from them names the change.
+std::pair<Real, Real> correctly_rounded_sin_cos(std::int32_t degrees) {
+  const Mpfr pi(real::kPi);
+  Mpfr x;
+  mpfr_mul_si(x.get(), pi.get(), degrees, MPFR_RNDN);
+  mpfr_div_ui(x.get(), x.get(), 180, MPFR_RNDN);
+  Mpfr t;
+  mpfr_div(t.get(), x.get(), pi.get(), MPFR_RNDN);
+  Mpfr s;
+  Mpfr c;
+  mpfr_sinu(s.get(), t.get(), 2, MPFR_RNDN);
+  mpfr_cosu(c.get(), t.get(), 2, MPFR_RNDN);
+  return {real_from_mpfr(s.get()), real_from_mpfr(c.get())};
+}
+
 TEST(SinCos, EveryWholeDegreeResultIsUnchanged) {
   std::uint64_t hash = 0xcbf29ce484222325;
   const auto fold = [&hash](Real value) {
@@ -93,12 +111,26 @@ TEST(SinCos, EveryWholeDegreeResultIsUnchanged) {
       hash = (hash ^ ((bits >> (8 * byte)) & 0xff)) * 0x100000001b3;
     }
   };
+  std::string first_difference = "none: every direction gives the correctly rounded results";
+  bool differs = false;
   for (std::int32_t d = -32768; d <= 32767; ++d) {
     const Real x = radians(d);
-    fold(sin(x));
-    fold(cos(x));
+    const Real s = sin(x);
+    const Real c = cos(x);
+    fold(s);
+    fold(c);
+    if (differs) continue;
+    const auto [expected_s, expected_c] = correctly_rounded_sin_cos(d);
+    if (s != expected_s || c != expected_c) {
+      differs = true;
+      first_difference = std::to_string(d) + " degrees: sin " + describe(s) + " for " +
+                         describe(expected_s) + ", cos " + describe(c) + " for " +
+                         describe(expected_c);
+    }
   }
-  EXPECT_EQ(hash, kWholeDegreeResultsHash);
+  EXPECT_EQ(hash, kWholeDegreeResultsHash)
+      << "the first direction that differs: " << first_difference;
+  EXPECT_FALSE(differs) << first_difference;
 }
 
 TEST(SinCos, SixtyAndHundredFiftyDegreesAreNotBelowOneHalf) {

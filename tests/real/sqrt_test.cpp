@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <random>
 
 #include "binary_checks.h"
 #include "guard.h"
+#include "hardware_sqrt.h"
 #include "mpfr_reference.h"
 #include "real/real.h"
 #include "support/real_values.h"
@@ -93,6 +97,38 @@ TEST(Sqrt, DoubleRootsOnAMidpointMatchReference) {
   EXPECT_EQ(above + below, kWanted);
   EXPECT_GT(above, 0);
   EXPECT_GT(below, 0);
+}
+
+// The portable square root (used where SSE2 is absent, as on WebAssembly) against the SSE2
+// instruction, bit for bit, over the doubles of reals. A root scales by 2 as its radicand scales
+// by 4, so the binades [1, 2) and [2, 4) stand for every exponent: in each, every significand
+// within 2^20 of either end and 2^23 random ones; then random reals of every exponent.
+TEST(Sqrt, PortablePathMatchesTheInstruction) {
+  if (!real::detail::kHasSse2) GTEST_SKIP() << "no SSE2 on this machine";
+#if defined(__SSE2__)
+  const auto same = [](Real a) {
+    const double x = to_double(a);
+    return std::bit_cast<std::uint64_t>(real::detail::portable_sqrt(x)) ==
+           std::bit_cast<std::uint64_t>(real::detail::sse2_sqrt(x));
+  };
+  constexpr std::uint64_t kEdge = std::uint64_t{1} << 20;
+  std::mt19937_64 engine(0x5e2);
+  for (const int exponent : {1, 2}) {
+    for (std::uint64_t i = 0; i < kEdge; ++i) {
+      ASSERT_TRUE(same(pos(exponent, kH + i))) << describe(pos(exponent, kH + i));
+      ASSERT_TRUE(same(pos(exponent, kM - i))) << describe(pos(exponent, kM - i));
+    }
+    for (int i = 0; i < (1 << 23); ++i) {
+      const Real a = pos(exponent, kH | (engine() & kM));
+      ASSERT_TRUE(same(a)) << describe(a);
+    }
+  }
+  RealSampler sample(0x5e3);
+  for (int i = 0; i < 1'000'000; ++i) {
+    const Real a = sample.positive();
+    ASSERT_TRUE(same(a)) << describe(a);
+  }
+#endif
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST(Termination, EndsWithTheStatusOrTheErrorLine) {
       {"pending result found by a check",
        [] {
          set_io_result(Error::kInvalidNumber);
-         io_check_at(kSomewhere);
+         io_check(kSomewhere);
        },
        106, "Runtime error 106 at BEEF:0042.\n"},
   };
@@ -54,7 +54,7 @@ TEST(Termination, EndsWithTheStatusOrTheErrorLine) {
 TEST(Termination, CheckWithNoPendingResultGoesOn) {
   const auto result = run_in_child([] {
     start();
-    io_check();
+    io_check(kSomewhere);
     write_text("still here");
     halt(kExitNormal);
   });
@@ -67,7 +67,7 @@ TEST(Termination, FirstFailureIsTheOneKept) {
     start();
     set_io_result(Error::kInvalidNumber);
     set_io_result(Error::kInvalidOperation);
-    io_check_at(kSomewhere);
+    io_check(kSomewhere);
   });
   EXPECT_EQ(result.exit_status, 106);
 }

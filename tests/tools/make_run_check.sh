@@ -46,7 +46,9 @@ export STANDIN_END=break STANDIN_STARTED=$work/started
 {
   timeout 30 sh -c 'while [ ! -e "$STANDIN_STARTED" ]; do sleep 0.05; done' || true
   printf '\003'
-  sleep 2
+  # The input stays open until make's line is out, however long a loaded machine takes.
+  timeout 30 sh -c 'until grep -q "kestrum ended" "$0"; do sleep 0.05; done' "$work/terminal" ||
+    true
 } | timeout 60 script -qec "env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -s -C '$source' -o all \
   run RELEASE='$work'" /dev/null >"$work/terminal" 2>&1 || true
 grep -q 'kestrum ended with status 255' "$work/terminal" ||

@@ -50,11 +50,12 @@
 #include <vector>
 
 #include "mp.h"
+#include "real/wide.h"
 
 namespace {
 
-__extension__ typedef unsigned __int128 u128;
-__extension__ typedef __int128 i128;
+using kestrum::real::i128;
+using kestrum::real::u128;
 
 constexpr int kPrecision = 256;
 constexpr int kDegree = 5;

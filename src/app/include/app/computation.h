@@ -21,7 +21,8 @@ struct Resultant {
   real::Real direction_ratio;  // cosine sum / sine sum
 };
 
-// (degrees * pi) / 180, the product formed first.
+// (degrees * pi) / 180, the product formed first. For every multiple of 180 from -9360 to 9360
+// the result divided by kPi rounds to a whole number, so its sine is exactly zero.
 real::Real radians(real::Real degrees);
 
 // Writes nothing. A sine sum of exactly zero stops the program with run-time error 200 at the

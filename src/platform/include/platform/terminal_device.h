@@ -12,6 +12,7 @@ enum class TerminalKind : std::uint8_t {
   kNone,           // neither a controlling terminal nor a terminal as standard input
   kControlling,    // the controlling terminal: its keys raise signals
   kStandardInput,  // only standard input's: no signal comes from its keys
+  kPage,           // the terminal emulator of a web page: always raw, the break key a signal
 };
 
 TerminalKind terminal_kind();

@@ -2,12 +2,16 @@
 // Magnitudes run from 2^-128 to 2^127 - 2^87; zero is exact and unsigned; there is no infinity
 // and no not-a-number. Every arithmetic operation is correctly rounded: it delivers the real
 // nearest to the exact result, ties to even; sine and cosine are correctly rounded functions of
-// the argument reduced against kPi (below). Guards raise run-time errors at the call.
+// the argument reduced against kPi (below). Guards raise run-time errors at the location the
+// caller names.
 #pragma once
 
 #include <bit>
 #include <cstdint>
-#include <source_location>
+
+#include "real/bit_cast.h"
+#include "real/wide.h"
+#include "runtime/error.h"
 
 namespace kestrum::real {
 
@@ -54,7 +58,24 @@ class Real {
   // Exact: every 32-bit whole number has at most 32 significant bits, so the double of the same
   // value is its encoding. Inline, so that constant reals need no start-up code.
   friend constexpr Real from_whole(std::int32_t value) {
-    return Real(std::bit_cast<std::uint64_t>(static_cast<double>(value)));
+    return Real(real::bit_cast<std::uint64_t>(static_cast<double>(value)));
+  }
+
+  // The real nearest to a whole number below 2^126, ties to even, by the operations' own rounding
+  // step: for tables of constants, made at compile time.
+  friend constexpr Real nearest_whole(u128 value) {
+    if (value == 0) return Real{};
+    const auto high = static_cast<std::uint64_t>(value >> 64);
+    const int bits = high != 0 ? 128 - std::countl_zero(high)
+                               : 64 - std::countl_zero(static_cast<std::uint64_t>(value));
+    // The leading 53 bits as a binary64 significand, those below jammed into its lowest bit.
+    const int below = bits - (kFieldShift + 1);
+    const u128 below_mask = below > 0 ? (u128{1} << below) - 1 : 0;
+    const auto top = static_cast<std::uint64_t>(below > 0 ? value >> below : value << -below) |
+                     static_cast<std::uint64_t>((value & below_mask) != 0);
+    // The leading bit lands on the lowest bit of the exponent field and adds its one.
+    return Real(
+        round_bits((static_cast<std::uint64_t>(bits + kFieldBias - 1) << kFieldShift) + top));
   }
 
  private:
@@ -73,27 +94,43 @@ class Real {
 
   explicit constexpr Real(std::uint64_t bits) : bits_(bits) {}
 
+  // The one rounding step of every operation: binary64 `bits`, whose lowest bit is set when the
+  // exact value has more bits below, rounded to the 40 bits kept, nearest, ties to even. Up when
+  // the rest is above the half, or at the half with an odd kept part: adding just under a half
+  // plus the lowest kept bit carries out of the dropped bits exactly then. The carry runs on into
+  // the exponent field, so all ones round up to the next power of two by themselves; it never
+  // reaches the sign, which therefore needs no separate handling.
+  static constexpr std::uint64_t round_bits(std::uint64_t bits) {
+    constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << kPadBits) - 1;
+    constexpr std::uint64_t kDroppedHalf = std::uint64_t{1} << (kPadBits - 1);
+    const std::uint64_t odd = (bits >> kPadBits) & 1;
+    return (bits + (kDroppedHalf - 1) + odd) & ~kDroppedMask;
+  }
+
   std::uint64_t bits_ = 0;
 };
 
-using Where = std::source_location;
+// The failure point a guard raises its run-time error at: the caller's named location.
+using Where = runtime::Location;
 
 // Exact: every 32-bit whole number is a real (defined with the class).
 constexpr Real from_whole(std::int32_t value);
+// The nearest real to a whole number below 2^126, ties to even (defined with the class).
+constexpr Real nearest_whole(u128 value);
 
 // Rounded to nearest, ties to even. A rounded magnitude of 2^127 or more is run-time error 205;
 // one below 2^-128 becomes zero. Division by zero (0/0 included) is run-time error 200.
-Real add(Real a, Real b, Where where = Where::current());
-Real sub(Real a, Real b, Where where = Where::current());
-Real mul(Real a, Real b, Where where = Where::current());
-Real div(Real a, Real b, Where where = Where::current());
+Real add(Real a, Real b, Where where = runtime::kNoLocation);
+Real sub(Real a, Real b, Where where = runtime::kNoLocation);
+Real mul(Real a, Real b, Where where = runtime::kNoLocation);
+Real div(Real a, Real b, Where where = runtime::kNoLocation);
 // Correctly rounded; the square root of a negative real is run-time error 207.
-Real sqrt(Real a, Where where = Where::current());
+Real sqrt(Real a, Where where = runtime::kNoLocation);
 
 // To a 32-bit whole number: round() takes halves away from zero, trunc() drops the fraction.
 // Outside the 32-bit range: run-time error 207.
-std::int32_t round(Real a, Where where = Where::current());
-std::int32_t trunc(Real a, Where where = Where::current());
+std::int32_t round(Real a, Where where = runtime::kNoLocation);
+std::int32_t trunc(Real a, Where where = runtime::kNoLocation);
 
 // Ordering: negative, zero or positive as a is below, equal to or above b.
 int compare(Real a, Real b);
@@ -103,8 +140,7 @@ inline constexpr Real kPi = Real::from_parts(false, 2, 0xC90FDAA221ull);
 
 // Sine and cosine of an argument in radians, reduced against kPi: correctly rounded, the real
 // nearest to sin(pi t) and cos(pi t) for t = x / kPi rounded (see sin_cos.cpp for the domain,
-// method and error bound). The sine of (d * kPi) / 180 is exactly zero for every multiple d of
-// 180 from -9360 to 9360.
+// method and error bound). The sine is exactly zero wherever t is a whole number.
 Real sin(Real x);
 Real cos(Real x);
 

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <source_location>
 #include <string_view>
 
 #include "runtime/error.h"
@@ -48,13 +47,16 @@ struct OutputChannel {
 void bind_input(InputChannel channel);
 void bind_output(OutputChannel channel);
 
+/// Back to the state of the first instruction: no result pending, nothing read ahead, and the
+/// process's descriptors bound. For tests, which run one read after another in one process.
+void reset_channels();
+
 /// The pending input/output result: 0 while nothing has failed.
 std::uint16_t io_result();
 void set_io_result(Error code);  // the first failure is the one kept
 
-/// Raises the pending result as a run-time error located at the call.
-void io_check(std::source_location where = std::source_location::current());
-void io_check_at(Location where);
+/// Raises the pending result as a run-time error at `where`, the checking failure point.
+void io_check(Location where);
 
 /// The program's reads and writes. While a result is pending they do nothing: reads give the
 /// end of input and take nothing, writes add nothing.

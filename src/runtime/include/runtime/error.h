@@ -3,8 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
-#include <string_view>
 
 namespace kestrum::runtime {
 
@@ -17,33 +15,18 @@ enum class Error : std::uint16_t {
   kInvalidOperation = 207,  // rounding out of the 32-bit range; the square root of a negative real
 };
 
-/// Where a run-time error was raised: two 16-bit groups fixed by the place in the source, so the
-/// same failure point shows the same pair in every run, build and checkout.
+/// Where a run-time error was raised: two 16-bit groups, a unit and an offset. Each failure
+/// point names its own as a constant (a table per module, `error_locations.h`), so an edit of
+/// the code moves none of them and the same failure shows the same pair in every run and build.
 struct Location {
-  std::uint16_t unit;    // identity of the source file: a hash of its base name
-  std::uint16_t offset;  // the line, times kSlotsPerLine, plus a slot for several points on a line
+  std::uint16_t unit;
+  std::uint16_t offset;
 
-  static constexpr unsigned kSlotsPerLine = 4;
   friend constexpr bool operator==(Location, Location) = default;
 };
 
-/// A source file's identity: a hash of its base name, so that it is the same in every checkout
-/// and build folder.
-constexpr std::uint16_t unit_of(std::string_view path) {
-  if (const auto slash = path.find_last_of('/'); slash != std::string_view::npos) {
-    path.remove_prefix(slash + 1);
-  }
-  std::uint32_t hash = 2166136261u;  // FNV-1a, folded to 16 bits
-  for (const char c : path) {
-    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  }
-  return static_cast<std::uint16_t>((hash >> 16) ^ (hash & 0xFFFFu));
-}
-
-constexpr Location location_of(const std::source_location& where, unsigned slot = 0) {
-  return Location{unit_of(where.file_name()),
-                  static_cast<std::uint16_t>(where.line() * Location::kSlotsPerLine + slot)};
-}
+/// The location of a call that names no failure point: one that cannot fail, or a test's.
+inline constexpr Location kNoLocation{};
 
 /// Enters the termination path with the error's code as the exit status and writes the error
 /// line; never returns.

@@ -7,29 +7,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/core/echo.h"
 #include "console/core/key.h"
 
 namespace kestrum::console {
-
-/// The most characters a typed line holds, its line end not counted.
-inline constexpr std::uint8_t kMaxLineChars = 126;
-
-/// The console codes that one key echoes, in order. The longest echo is the erasing of a full
-/// line: backspace, blank, backspace for each character.
-class Echo {
- public:
-  static constexpr std::size_t kCapacity = 3 * kMaxLineChars;
-
-  void add(unsigned char code) {
-    if (count_ < kCapacity) codes_[count_++] = code;
-  }
-  void clear() { count_ = 0; }
-  std::string_view codes() const { return {reinterpret_cast<const char*>(codes_), count_}; }
-
- private:
-  unsigned char codes_[kCapacity] = {};
-  std::size_t count_ = 0;
-};
 
 class LineEditor {
  public:

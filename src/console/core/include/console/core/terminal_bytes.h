@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "console/core/cp437.h"
-#include "console/core/line_editor.h"
+#include "console/core/echo.h"
 
 namespace kestrum::console {
 

@@ -1,0 +1,48 @@
+// The page's terminal emulator as the program's terminal: always raw, its size the emulator's,
+// its erase key the one the emulator's Backspace sends.
+#include "platform/terminal_device.h"
+
+#include "page.h"
+
+namespace kestrum::platform {
+namespace {
+constexpr unsigned char kEmulatorEraseKey = 127;
+constexpr int kRowShift = 8;
+constexpr int kColumnMask = 0xFF;
+}  // namespace
+
+TerminalKind terminal_kind() {
+  return TerminalKind::kPage;
+}
+
+// The page shows its standard output on the emulator too.
+bool standard_output_is_terminal() {
+  return true;
+}
+
+TerminalSize terminal_size() {
+  const int size = kestrum_page_size();
+  return {static_cast<std::uint16_t>(size >> kRowShift),
+          static_cast<std::uint16_t>(size & kColumnMask)};
+}
+
+std::optional<unsigned char> recorded_erase_character() {
+  return kEmulatorEraseKey;
+}
+
+// The emulator hands over every key as it is typed, without echo, and the page's break key
+// always comes as the interrupt key's signal. Nothing is typed under other settings, and the
+// page never stops the run.
+TypedAhead enter_raw_mode(std::optional<unsigned char>, bool) {
+  return {0, 0};
+}
+
+TypedAhead resume_raw_mode() {
+  return {0, 0};
+}
+
+void discard_typed_input() {
+  kestrum_page_discard();
+}
+
+}  // namespace kestrum::platform
