@@ -81,7 +81,7 @@ build-check:
 	@$(CONFIGURE) check
 	cmake --build --preset check -j $(JOBS)
 
-test-release: build-check
+test-release: build-check web
 	ctest --preset check
 
 build-asan:

@@ -31,7 +31,7 @@ if [ -f "$cache" ]; then
   default="the default"
   if [ "$had" != "$wanted" ]; then
     reason="its compiler was ${had:-$default}, now ${wanted:-$default}"
-  elif [ -n "$compiler" ] && [ ! -x "$compiler" ]; then
+  elif [ -n "$compiler" ] && ! command -v "$compiler" >/dev/null; then
     reason="its compiler $compiler is gone"
   fi
   if [ -n "$reason" ]; then

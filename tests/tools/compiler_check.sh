@@ -33,6 +33,12 @@ build || fail "the build back without CXX: $(cat "$work/log")"
 build || fail "a build with nothing changed: $(cat "$work/log")"
 [ -z "$(note)" ] || fail "a build with nothing changed noted a change: $(note)"
 
+# A preset that names its compiler without a path (the check build's g++) keeps its folder.
+(cd "$copy" && for _ in 1 2 3; do tools/configure.sh check; done) >"$work/log" 2>&1 ||
+  fail "configuring the check build: $(cat "$work/log")"
+grep -q 'configured again' "$work/log" &&
+  fail "the check build was configured again: $(cat "$work/log")"
+
 # On make's command line too; a name that is no compiler is said plainly.
 if build CXX=no-such-compiler; then
   fail "CXX=no-such-compiler built"
