@@ -4,7 +4,7 @@
 // those the console means: clear screen, cursor home, CR, LF, BS and BEL. The same holds for any
 // code that the program itself writes, and for a resize and the row drawn again after a stop.
 // The cursor report scanner, run over the same bytes, hands back in order every byte that is not
-// part of a report.
+// part of a report, or of one begun when the bytes end.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -150,7 +150,7 @@ struct Run {
 Run run;
 
 // Every byte comes back from the scanner, in order, but those of the reports it completes, each
-// of which begins with Esc [ and ends with R.
+// of which begins with Esc [ and ends with R, and those of one begun at the end.
 void check_scanner(const std::uint8_t* bytes, std::size_t length) {
   CursorReportScanner scanner;
   std::size_t next = 0;  // the next byte that is to come back
@@ -170,7 +170,12 @@ void check_scanner(const std::uint8_t* bytes, std::size_t length) {
     }
   }
   came_back(scanner.release());
-  require(next == length);
+  // What stays taken at the end is a report that has begun, its rest still to come.
+  if (scanner.begun()) {
+    require(length - next >= 2 && bytes[next] == kEscCode && bytes[next + 1] == '[');
+  } else {
+    require(next == length);
+  }
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ constexpr std::string_view kUsage =
     "  Ctrl-F              recall the rest of the previous line\n"
     "  Enter               end the line\n"
     "  Ctrl-C              the break key: end the run\n"
+    "  Ctrl-Z              stop the run; fg brings it back\n"
+    "  Ctrl-\\              the quit request: end the run\n"
     "\n"
     "Options:\n"
     "  -h, --help          show this help and exit\n"

@@ -1,6 +1,8 @@
 #include "console/console.h"
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -79,6 +81,13 @@ struct Console {
 };
 
 constinit Console g_console;
+
+// The clock of the terminal's arrival times.
+std::int64_t steady_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 // One write of its own, unless the output has been lost; what became of it.
 platform::WriteOutcome deliver(std::string_view bytes) {
@@ -168,6 +177,10 @@ bool follow_terminal() {
   Screen& screen = g_console.screen;
   const std::string_view locate = terminal.controls().locate;
   if (locate.empty()) return true;  // a plain stream has no size or cursor to follow
+  // Raw mode again first, once the terminal is the run's; an end asked for meanwhile is acted
+  // on at once by the test point, the terminal untouched.
+  if (continued) terminal.resume();
+  if (platform::end_requested()) return true;
   const ScreenSize size = resized ? terminal.size() : ScreenSize{};
   send(locate);
   const std::optional<CursorPosition> at = terminal.await_cursor_report(kReportWaitMs);
@@ -218,7 +231,7 @@ void read_line() {
   g_console.editor.begin_line();
   g_console.typing = true;
   for (;;) {
-    const ReadResult input = g_console.terminal->read(g_console.decoder.wait_ms());
+    const ReadResult input = g_console.terminal->read(g_console.decoder.wait_ms(steady_ms()));
     if (input.kind == ReadResult::Kind::kBreak) {
       g_console.pending.break_key = true;
       platform::request_end();
@@ -337,7 +350,10 @@ void start() {
   platform::catch_signal(kContinueSignal, Reaction::kResume);
   // No signal comes from a terminal that is not the controlling one: Ctrl-C is then a code.
   const bool by_signal = signalled && kind == platform::TerminalKind::kControlling;
-  g_console.tty_terminal.open(by_signal ? BreakKey::kSignal : BreakKey::kCode);
+  // The suspend and quit keys signal the terminal's foreground group: ours only on the
+  // controlling terminal.
+  g_console.tty_terminal.open(by_signal ? BreakKey::kSignal : BreakKey::kCode,
+                              kind == platform::TerminalKind::kControlling);
   bind(g_console.tty_terminal);
   // Standard output redirected away from the terminal gets the dialogue's plain transcript.
   if (!platform::standard_output_is_terminal()) g_console.transcript.open();

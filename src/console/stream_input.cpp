@@ -1,5 +1,7 @@
 #include "stream_input.h"
 
+#include "console/core/codes.h"
+
 namespace kestrum::console {
 
 ReadResult StreamInput::read(int timeout_ms) {
@@ -10,6 +12,14 @@ ReadResult StreamInput::read(int timeout_ms) {
     case platform::ReadOutcome::kBytes:
       position_ = 0;
       length_ = got.count;
+      for (std::size_t i = 0; i < length_ && normal_mode_bytes_ > 0; ++i) {
+        if (earlier_bytes_ > 0) {
+          --earlier_bytes_;
+          continue;
+        }
+        --normal_mode_bytes_;
+        if (bytes_[i] == kLineFeed) bytes_[i] = kCarriageReturn;
+      }
       return ReadResult::of(bytes_[position_++]);
     case platform::ReadOutcome::kTimeout:
       return ReadResult::of(Kind::kTimeout);

@@ -19,7 +19,14 @@ class StreamInput {
   /// limit.
   ReadResult read(int timeout_ms);
   /// Drops the bytes read from the stream but not yet handed out.
-  void discard() { position_ = length_ = 0; }
+  void discard() { position_ = length_ = earlier_bytes_ = normal_mode_bytes_ = 0; }
+  /// Of the bytes the stream gives next, the `normal` ones after the `earlier` ones were typed
+  /// under the terminal's normal settings, where Enter arrives as a line feed: each line feed
+  /// among them is read as Enter.
+  void read_line_feeds_as_enter(std::size_t earlier, std::size_t normal) {
+    earlier_bytes_ = earlier;
+    normal_mode_bytes_ = normal;
+  }
 
  private:
   static constexpr std::size_t kChunk = 64;
@@ -27,6 +34,8 @@ class StreamInput {
   unsigned char bytes_[kChunk] = {};
   std::size_t position_ = 0;
   std::size_t length_ = 0;
+  std::size_t earlier_bytes_ = 0;
+  std::size_t normal_mode_bytes_ = 0;
 };
 
 }  // namespace kestrum::console

@@ -1,12 +1,15 @@
 #include "terminal_input.h"
 
+#include <algorithm>
 #include <chrono>
 
+#include "console/core/codes.h"
 #include "platform/process.h"
 
 namespace kestrum::console {
 namespace {
 
+// The steady clock of arrival times, as the console reads it.
 long long now_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
@@ -16,36 +19,74 @@ long long now_ms() {
 }  // namespace
 
 ReadResult TerminalInput::read(int timeout_ms) {
-  const std::optional<ReadResult> held = held_.pop();
-  return held ? *held : input_.read(timeout_ms);
+  for (;;) {
+    if (const std::optional<ReadResult> held = held_.pop()) return *held;
+    ReadResult input = input_.read(timeout_ms);
+    if (input.kind != ReadResult::Kind::kByte) return input;
+    input.arrived_ms = now_ms();
+    if (report_.begun()) {
+      // The rest of a report that outlasted its wait: swallowed whole whenever it comes.
+      if (scan(input)) {
+        answering_ = true;
+        return ReadResult::of(ReadResult::Kind::kInterrupted);
+      }
+      continue;
+    }
+    // A terminal taken not to answer shows that it does by a report among the keys.
+    if (!answering_ && observer_.feed(input.byte).complete) answering_ = true;
+    return input;
+  }
 }
 
-void TerminalInput::hold(std::string_view bytes) {
-  for (const char c : bytes)
-    held_.push(ReadResult::of(static_cast<unsigned char>(c)));
+void TerminalInput::hold(std::string_view bytes, long long arrived_ms) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    // An Esc the scanner took keeps its own arrival, which tells an Esc key from a sequence.
+    const long long at =
+        i == 0 && bytes[i] == static_cast<char>(kEscCode) ? esc_arrived_ms_ : arrived_ms;
+    held_.push(ReadResult::of(static_cast<unsigned char>(bytes[i]), at));
+  }
+}
+
+bool TerminalInput::scan(ReadResult input) {
+  const CursorReportScanner::Step step = report_.feed(input.byte);
+  hold(step.handed_back, input.arrived_ms);
+  if (input.byte == kEscCode && !step.complete) esc_arrived_ms_ = input.arrived_ms;
+  return step.complete;
+}
+
+void TerminalInput::release_report() {
+  hold(report_.release(), now_ms());
 }
 
 std::optional<CursorPosition> TerminalInput::await_cursor_report(int timeout_ms) {
-  CursorReportScanner scanner;
-  const long long deadline = now_ms() + timeout_ms;
+  // After a query in vain the terminal is taken not to answer: what it has sent already is
+  // looked at, and nothing more is waited for, so that keys are not held up.
+  const long long deadline = now_ms() + (answering_ ? timeout_ms : 0);
+  bool begun = report_.begun();
   while (held_.size() < kHeldKeys) {
     const long long left = deadline - now_ms();
-    if (left <= 0) break;
-    const ReadResult input = input_.read(static_cast<int>(left));
+    ReadResult input = input_.read(static_cast<int>(std::max(left, 0LL)));
     if (input.kind == ReadResult::Kind::kByte) {
-      const CursorReportScanner::Step step = scanner.feed(input.byte);
-      hold(step.handed_back);
-      if (step.complete) return scanner.position();
+      input.arrived_ms = now_ms();
+      if (scan(input)) {
+        answering_ = true;
+        return report_.position();
+      }
+      begun = begun || report_.begun();
       continue;
     }
+    if (input.kind == ReadResult::Kind::kTimeout) break;
     // Other signals of ours leave the wait to run its course; the end of the run does not.
     if (input.kind == ReadResult::Kind::kInterrupted && !platform::end_requested()) continue;
     // The bytes of a report cut short come before the end, in the order they arrived.
-    hold(scanner.release());
+    release_report();
     if (input.kind == ReadResult::Kind::kEnd) held_.push(input);
     return std::nullopt;
   }
-  hold(scanner.release());
+  // No answer in time. One that has begun is still taken as one; none at all means a terminal
+  // that does not answer.
+  if (!begun && !report_.begun()) answering_ = false;
+  release_report();
   return std::nullopt;
 }
 

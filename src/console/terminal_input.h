@@ -1,7 +1,11 @@
 // The keys of a terminal that answers the cursor query: the keys held back while the console
-// waited for an answer come first, in order, then the terminal's stream.
+// waited for an answer come first, in order, then the terminal's stream. Each byte is stamped
+// with its arrival, for the key decoder's pauses. The terminal's answer is never typed: one
+// that has begun when the wait ends is swallowed whenever its rest comes, and a terminal that
+// did not answer in time is no longer waited for until an answer is seen among the keys.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -18,15 +22,22 @@ class TerminalInput {
     input_.open(platform::Stream::kTerminal);
     held_.clear();
   }
+  /// Of the stream's next bytes, the `normal` ones after the `earlier` ones were typed under the
+  /// terminal's normal settings: a line feed among them is an Enter.
+  void read_line_feeds_as_enter(std::size_t earlier, std::size_t normal) {
+    input_.read_line_feeds_as_enter(earlier, normal);
+  }
   /// The next held key, or the next read of the stream.
   ReadResult read(int timeout_ms);
-  /// Waits up to timeout_ms for the answer to the cursor query, holding back the keys that come
-  /// meanwhile; nullopt when none came in time, or the run is to end.
+  /// Waits up to timeout_ms for the answer to the cursor query (not at all for a terminal taken
+  /// not to answer), holding back the keys that come meanwhile; nullopt when none came in time,
+  /// or the run is to end.
   std::optional<CursorPosition> await_cursor_report(int timeout_ms);
   /// Drops the held keys and those read but not handed out.
   void discard() {
     held_.clear();
     input_.discard();
+    report_ = CursorReportScanner{};
   }
 
  private:
@@ -34,10 +45,20 @@ class TerminalInput {
   // short fits in after them.
   static constexpr std::size_t kHeldKeys = 64;
 
-  void hold(std::string_view bytes);
+  void hold(std::string_view bytes, long long arrived_ms);
+  // Passes a byte through the report scanner, holding what is not a report; true when it
+  // completed one.
+  bool scan(ReadResult input);
+  // The wait is over: a lone Esc taken goes back; a begun report stays for its rest.
+  void release_report();
 
   StreamInput input_;
   FixedQueue<ReadResult, kHeldKeys + CursorReportScanner::kMaxLength + 1> held_;
+  CursorReportScanner report_;    // the answer to the last query, while it comes
+  long long esc_arrived_ms_ = 0;  // of the Esc that report_ took
+  // False once a query got no answer in time, until a report is seen again.
+  bool answering_ = true;
+  CursorReportScanner observer_;  // looks for a report among the keys, taking nothing
 };
 
 }  // namespace kestrum::console

@@ -35,13 +35,21 @@ unsigned char erase_key_of(std::optional<unsigned char> found) {
   }
 }
 
-void TtyTerminal::open(BreakKey break_key) {
+void TtyTerminal::open(BreakKey break_key, bool job_control_keys) {
   break_key_ = break_key;
-  platform::enter_raw_mode(break_key == BreakKey::kSignal ? std::optional<unsigned char>(kBreakCode)
-                                                          : std::nullopt);
+  input_.open();
+  // Keys typed before the run took the terminal were typed under its normal settings.
+  const platform::TypedAhead waiting = platform::enter_raw_mode(
+      break_key == BreakKey::kSignal ? std::optional<unsigned char>(kBreakCode) : std::nullopt,
+      job_control_keys);
+  input_.read_line_feeds_as_enter(waiting.earlier, waiting.normal);
   size_ = kDefaultSize;  // until the terminal reports its own, at the first size()
   erase_key_ = erase_key_of(platform::recorded_erase_character());
-  input_.open();
+}
+
+void TtyTerminal::resume() {
+  const platform::TypedAhead waiting = platform::resume_raw_mode();
+  input_.read_line_feeds_as_enter(waiting.earlier, waiting.normal);
 }
 
 ScreenSize TtyTerminal::size() {

@@ -23,8 +23,9 @@ unsigned char erase_key_of(std::optional<unsigned char> found);
 
 class TtyTerminal final : public Terminal {
  public:
-  // Puts the platform's terminal in raw mode and takes its erase key.
-  void open(BreakKey break_key);
+  // Puts the platform's terminal in raw mode and takes its erase key; with `job_control_keys`
+  // the terminal's suspend and quit keys stay in force.
+  void open(BreakKey break_key, bool job_control_keys);
 
   // The window's size as the terminal reports it now; the last one known where it reports none.
   ScreenSize size() override;
@@ -38,6 +39,8 @@ class TtyTerminal final : public Terminal {
     return input_.await_cursor_report(timeout_ms);
   }
   void discard_input() override;
+  // Raw mode again; a line feed typed meanwhile under the normal settings is an Enter.
+  void resume() override;
 
  private:
   ScreenSize size_{};

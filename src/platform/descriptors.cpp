@@ -27,14 +27,17 @@ enum class Wait : unsigned char { kReady, kTimeout, kWoken, kFailed };
 // Waits until `fd` is ready for `events` or a caught signal wakes the wait.
 Wait wait_for(int fd, short events, int timeout_ms) {
   const int wake = wake_fd();
-  pollfd waits[2] = {{fd, events, 0}, {wake, POLLIN, 0}};
-  const int ready = ::poll(waits, wake >= 0 ? 2 : 1, timeout_ms);
+  // A stop held for the waits ends one too, and is taken there.
+  pollfd waits[3] = {{fd, events, 0}, {wake, POLLIN, 0}, {stop_fd(), POLLIN, 0}};
+  const int ready = ::poll(waits, 3, timeout_ms);
   if (ready < 0) return errno == EINTR ? Wait::kWoken : Wait::kFailed;
   if (ready == 0) return Wait::kTimeout;
+  if (waits[2].revents != 0 && take_stop()) return Wait::kWoken;
   if (waits[1].revents != 0) {
     drain_wake();
     return Wait::kWoken;
   }
+  if (waits[0].revents == 0) return Wait::kWoken;
   return Wait::kReady;
 }
 
@@ -95,6 +98,12 @@ WriteResult write_descriptor(int fd, std::string_view bytes) {
   WriteResult result{WriteOutcome::kWritten, 0, 0};
   bool woken = false;
   while (!bytes.empty()) {
+    // The terminal is written only from its foreground: from the background the run waits,
+    // stopped, to be brought back, or gives up once its end is asked for.
+    if (fd == terminal_fd() && !terminal_in_foreground() && !wait_for_foreground()) {
+      result.outcome = WriteOutcome::kAbandoned;
+      break;
+    }
     if (end_requested() && !writable_now(fd)) {
       result.outcome = WriteOutcome::kAbandoned;
       break;

@@ -4,7 +4,8 @@
 
 namespace kestrum::platform::detail {
 
-termios raw_mode(const termios& found, std::optional<unsigned char> interrupt_key) {
+termios raw_mode(const termios& found, std::optional<unsigned char> interrupt_key,
+                 bool job_control_keys) {
   termios mode = found;
   mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
   mode.c_lflag |= static_cast<tcflag_t>(ISIG | NOFLSH);
@@ -14,8 +15,10 @@ termios raw_mode(const termios& found, std::optional<unsigned char> interrupt_ke
   // The program sends exactly the line ends it means.
   mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   mode.c_cc[VINTR] = interrupt_key.value_or(_POSIX_VDISABLE);
-  mode.c_cc[VQUIT] = _POSIX_VDISABLE;
-  mode.c_cc[VSUSP] = _POSIX_VDISABLE;
+  if (!job_control_keys) {
+    mode.c_cc[VQUIT] = _POSIX_VDISABLE;
+    mode.c_cc[VSUSP] = _POSIX_VDISABLE;
+  }
   mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
   return mode;

@@ -1,15 +1,19 @@
 // Signal dispositions: taken over one by one as the modules ask, each recorded as it is
 // replaced, so that a signal ignored at start stays ignored and one that ends the process
-// meets its own disposition again. Nothing is put back at the end: dispositions and the blocked
-// set end with the process.
+// meets its own disposition again; the stop signals are held for the waits instead. Nothing is put
+// back at the end: dispositions and the blocked set end with the process.
 #include "platform/signals.h"
 
 #include <errno.h>
 #include <signal.h>
+#include <sys/signalfd.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 
+#include "descriptors.h"
+#include "library_signals.h"
 #include "platform/process.h"
 #include "signal_state.h"
 #include "terminal_state.h"
@@ -19,7 +23,7 @@ namespace kestrum::platform {
 namespace {
 
 constexpr int kNumbers[kSignalCount] = {SIGINT,  SIGTERM, SIGHUP,   SIGQUIT, SIGTSTP, SIGTTIN,
-                                        SIGTTOU, SIGCONT, SIGWINCH, SIGFPE,  SIGPIPE};
+                                        SIGTTOU, SIGCONT, SIGWINCH, SIGFPE,  SIGPIPE, SIGXFSZ};
 
 constexpr int number_of(Signal signal) {
   return kNumbers[static_cast<unsigned>(signal)];
@@ -64,6 +68,11 @@ struct Signals {
   std::atomic<SignalSet> arrived{0};
   sigset_t to_unblock;
   volatile sig_atomic_t unblock_due = 0;
+  // Continues taken so far.
+  volatile sig_atomic_t continues = 0;
+  // The stop signals held for the waits, and the descriptor that shows one pending.
+  sigset_t stops;
+  int stop_fd = -1;
 };
 
 Signals g_signals;
@@ -75,24 +84,54 @@ void note(Signal signal) {
   detail::wake();
 }
 
-void stop_now(int number) {
-  detail::suspend_run_settings();
-  struct sigaction by_default {};
-  by_default.sa_handler = SIG_DFL;
-  sigemptyset(&by_default.sa_mask);
-  struct sigaction ours {};
-  sigaction(number, &by_default, &ours);
-  sigset_t stop_only;
-  sigemptyset(&stop_only);
-  sigaddset(&stop_only, number);
-  sigprocmask(SIG_UNBLOCK, &stop_only, nullptr);
-  raise(number);  // stops here until SIGCONT
-  sigaction(number, &ours, nullptr);
-  detail::resume_run_settings();
+void set_mask(int how, int a, int b = 0) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, a);
+  if (b != 0) sigaddset(&set, b);
+  sigprocmask(how, &set, nullptr);
+}
+
+// To this thread, without the C library's raise(), which blocks every signal around its call:
+// a continue that came meanwhile would stay pending, for the stop sent to discard it.
+void send_to_self(int number) {
+  syscall(SYS_tgkill, getpid(), syscall(SYS_gettid), number);
+}
+
+void take_continue() {
+  g_signals.continues = g_signals.continues + 1;
+  note(Signal::kContinue);
+}
+
+// The stop signals the run reacts to are kept blocked, at their default action, and seen
+// through a descriptor of their own: a stop is taken at the next wait, where the found settings
+// go back first and the signal is then let through. It is never sent again from a handler,
+// since sending a stop discards a continue that is on its way, and a continue that comes before
+// the stop is let through discards the stop, as the system does for any stop and continue.
+void hold_stop_signal(int number) {
+  sigaddset(&g_signals.stops, number);
+  sigprocmask(SIG_BLOCK, &g_signals.stops, nullptr);
+  const int fd = signalfd(g_signals.stop_fd, &g_signals.stops, SFD_CLOEXEC | SFD_NONBLOCK);
+  if (g_signals.stop_fd < 0 && fd >= 0) g_signals.stop_fd = detail::off_standard_descriptors(fd);
+}
+
+bool stop_pending() {
+  sigset_t pending;
+  if (sigpending(&pending) != 0) return false;
+  for (const int number : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+    if (sigismember(&g_signals.stops, number) == 1 && sigismember(&pending, number) == 1) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void end_by(int number) {
   put_back();
+  if (detail::is_library_signal(number)) {
+    detail::end_by_library_signal(number);
+    return;
+  }
   sigaction(number, &g_signals.slots[number].found, nullptr);
   raise(number);  // with the found disposition back in force, once the handler returns
 }
@@ -122,11 +161,9 @@ void react(int number, Origin origin) {
       request_end();
       break;
     case Reaction::kStop:
-      stop_now(number);
-      break;
+      break;  // held, never caught
     case Reaction::kResume:
-      detail::resume_run_settings();
-      note(signal);
+      take_continue();
       break;
   }
 }
@@ -174,8 +211,25 @@ bool take_over(int number, Use use, Reaction reaction, Handler handler) {
   return true;
 }
 
+// A stop signal is held, not caught: false where it was ignored at start, and stays so.
+bool hold_to_stop(int number) {
+  Slot& slot = g_signals.slots[number];
+  if (slot.state == kCaught) return true;
+  if (slot.state == kIgnored || sigaction(number, nullptr, &slot.found) != 0) return false;
+  if ((slot.found.sa_flags & SA_SIGINFO) == 0 && slot.found.sa_handler == SIG_IGN) {
+    slot.state = kIgnored;
+    return false;
+  }
+  slot.use = Use::kReaction;
+  slot.reaction = Reaction::kStop;
+  hold_stop_signal(number);
+  slot.state = kCaught;
+  return true;
+}
+
 bool take_over_to_react(Signal signal, Use use, Reaction reaction, Handler handler) {
   const int number = number_of(signal);
+  if (use == Use::kReaction && reaction == Reaction::kStop) return hold_to_stop(number);
   if (!take_over(number, use, reaction, handler)) return false;
   if (use == Use::kReaction) {
     // Left blocked by the parent, it would leave the run without its reaction.
@@ -208,6 +262,47 @@ bool ends_process_by_default(int number) {
 
 namespace detail {
 
+int continues_seen() {
+  return g_signals.continues;
+}
+
+bool stop_until_continued(int base) {
+  // A stop signal of the run's own, as the terminal's job control sends one to a background
+  // process; SIGSTOP where the parent left them all ignored. (Sending it discards a continue
+  // that is on its way at that very moment: a shell's fg then finds the run stopped, and a
+  // second fg brings it back.)
+  if (g_signals.continues != base) return true;
+  for (const int number : {SIGTTOU, SIGTTIN, SIGTSTP}) {
+    if (sigismember(&g_signals.stops, number) != 1) continue;
+    send_to_self(number);
+    take_stop();
+    return g_signals.continues != base;
+  }
+  send_to_self(SIGSTOP);
+  return g_signals.continues != base;
+}
+
+int stop_fd() {
+  return g_signals.stop_fd;
+}
+
+bool take_stop() {
+  if (!stop_pending()) return false;
+  suspend_run_settings();
+  sigset_t held;
+  sigprocmask(SIG_UNBLOCK, &g_signals.stops, &held);  // stops here until a continue
+  sigprocmask(SIG_SETMASK, &held, nullptr);
+  // Where the stop did not happen (a process group that no shell can continue), the run goes on
+  // as after a continue; after one, the continue has noted so already.
+  note(Signal::kContinue);
+  return true;
+}
+
+void lose_terminal() {
+  note(Signal::kHangUp);
+  request_end();
+}
+
 void unblock_caught_signals() {
   if (g_signals.unblock_due == 0) return;
   g_signals.unblock_due = 0;
@@ -216,8 +311,12 @@ void unblock_caught_signals() {
 
 void guard_terminal_against_fatal_signals() {
   for (int number = 1; number <= SIGRTMAX; ++number) {
-    if (ends_process_by_default(number) && g_signals.slots[number].state == kUntouched) {
-      take_over(number, Use::kFatal, Reaction::kNote, nullptr);
+    Slot& slot = g_signals.slots[number];
+    if (!ends_process_by_default(number) || slot.state != kUntouched) continue;
+    if (!take_over(number, Use::kFatal, Reaction::kNote, nullptr) &&
+        detail::install_library_signal(number, dispatch)) {
+      slot.use = Use::kFatal;
+      slot.state = kCaught;
     }
   }
 }
@@ -240,11 +339,8 @@ void end_by_signal(Signal signal) {
   end_by(number_of(signal));
 }
 
-void hold_off_broken_pipe() {
-  sigset_t pipe_only;
-  sigemptyset(&pipe_only);
-  sigaddset(&pipe_only, SIGPIPE);
-  sigprocmask(SIG_BLOCK, &pipe_only, nullptr);
+void hold_off_write_signals() {
+  set_mask(SIG_BLOCK, SIGPIPE, SIGXFSZ);
 }
 
 }  // namespace kestrum::platform

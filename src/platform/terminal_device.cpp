@@ -1,7 +1,9 @@
-// The terminal's settings: recorded at start-up, replaced by the run's raw mode, given back
-// while the process is stopped, and put back on every end. The terminal is the controlling one,
-// or else the terminal that standard input is; there is none when standard input is not a
-// terminal, since the keys then come from it.
+// The terminal's settings: recorded when the run first has the terminal, replaced by the run's
+// raw mode, given back while the process is stopped, and put back on every end. The terminal is
+// the controlling one, or else the terminal that standard input is; there is none when standard
+// input is not a terminal, since the keys then come from it. The settings are touched, and the
+// terminal written, only while the run's process group is the terminal's foreground one: from
+// the background the run waits, stopped, to be brought back.
 #include "platform/terminal_device.h"
 
 #include <fcntl.h>
@@ -11,8 +13,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstddef>
 
 #include "descriptors.h"
+#include "platform/process.h"
 #include "raw_mode.h"
 #include "signal_state.h"
 #include "terminal_state.h"
@@ -30,16 +34,59 @@ constexpr int kOpenFlags = O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
 struct Device {
   int fd = -1;
   TerminalKind kind = TerminalKind::kNone;
+  pid_t own_group = 0;
   termios found_settings{};
   termios run_settings{};
-  volatile sig_atomic_t run_settings_active = 0;
-  bool output_is_terminal = false;  // standard output, at start
+  std::optional<unsigned char> interrupt_key;
+  bool job_control_keys = false;
+  bool taken = false;                              // found_settings read in the foreground
+  volatile sig_atomic_t run_settings_active = 0;   // raw mode is the run's, until its end
+  volatile sig_atomic_t run_settings_applied = 0;  // and in force now
+  volatile sig_atomic_t raw_waiting = 0;  // bytes typed under the run's settings, at a stop
+  bool output_is_terminal = false;        // standard output, at start
 };
 
 Device g_device;
 
-void apply_settings(const termios& settings) {
-  if (g_device.fd >= 0) tcsetattr(g_device.fd, TCSANOW, &settings);
+// Where the run may touch the terminal. Async-signal-safe.
+bool in_foreground() {
+  if (g_device.kind != TerminalKind::kControlling) return true;
+  const pid_t group = tcgetpgrp(g_device.fd);
+  return group < 0 || group == g_device.own_group;
+}
+
+// The found settings back, where the run's are in force and the terminal is the run's to touch.
+// Async-signal-safe.
+void give_back_settings() {
+  if (g_device.run_settings_applied == 0 || !in_foreground()) return;
+  int waiting = 0;
+  g_device.raw_waiting = ::ioctl(g_device.fd, FIONREAD, &waiting) == 0 ? waiting : 0;
+  tcsetattr(g_device.fd, TCSANOW, &g_device.found_settings);
+  g_device.run_settings_applied = 0;
+}
+
+// The run's settings, once the terminal is the run's (waiting for that, stopped), and the
+// bytes that were waiting then.
+TypedAhead take_terminal() {
+  if (!detail::wait_for_foreground()) return {0, 0};
+  const bool already = g_device.run_settings_applied != 0;
+  if (!g_device.taken) {
+    // Started in the background, the run puts back what the terminal has once it is the run's.
+    tcgetattr(g_device.fd, &g_device.found_settings);
+    g_device.taken = true;
+  }
+  g_device.run_settings =
+      detail::raw_mode(g_device.found_settings, g_device.interrupt_key, g_device.job_control_keys);
+  // A fatal signal's handler that sees the flag puts the found settings back.
+  std::atomic_signal_fence(std::memory_order_release);
+  g_device.run_settings_applied = 1;
+  tcsetattr(g_device.fd, TCSANOW, &g_device.run_settings);
+  const auto earlier = static_cast<std::size_t>(g_device.raw_waiting);
+  g_device.raw_waiting = 0;
+  int waiting = 0;
+  if (already || ::ioctl(g_device.fd, FIONREAD, &waiting) != 0) return {0, 0};
+  const auto all = static_cast<std::size_t>(waiting < 0 ? 0 : waiting);
+  return all > earlier ? TypedAhead{earlier, all - earlier} : TypedAhead{all, 0};
 }
 
 // The terminal that standard input is, opened anew where /proc can name it; else descriptor 0
@@ -68,6 +115,7 @@ void open_terminal() {
   if (terminal >= 0 && tcgetattr(terminal, &g_device.found_settings) == 0) {
     g_device.fd = terminal;
     g_device.kind = kind;
+    g_device.own_group = getpgrp();
   } else if (terminal >= 0) {
     close(terminal);
   }
@@ -84,16 +132,30 @@ TerminalSize size_of(int fd) {
 }
 
 void restore_terminal_settings() {
-  g_device.run_settings_active = 0;  // a later SIGCONT must not bring raw mode back
-  apply_settings(g_device.found_settings);
+  g_device.run_settings_active = 0;  // a later continue must not bring raw mode back
+  give_back_settings();
 }
 
 void suspend_run_settings() {
-  apply_settings(g_device.found_settings);
+  give_back_settings();
 }
 
-void resume_run_settings() {
-  if (g_device.run_settings_active) apply_settings(g_device.run_settings);
+bool terminal_in_foreground() {
+  return g_device.fd < 0 || in_foreground();
+}
+
+bool wait_for_foreground() {
+  for (;;) {
+    const int continues = continues_seen();
+    if (end_requested()) return false;
+    if (terminal_in_foreground()) return true;
+    if (!stop_until_continued(continues)) {
+      // No shell can bring the run back (its process group is orphaned): the terminal is lost
+      // to it, as by a hang-up.
+      lose_terminal();
+      return false;
+    }
+  }
 }
 
 }  // namespace detail
@@ -116,18 +178,23 @@ std::optional<unsigned char> recorded_erase_character() {
   return erase;
 }
 
-void enter_raw_mode(std::optional<unsigned char> interrupt_key) {
-  if (g_device.fd < 0) return;
+TypedAhead enter_raw_mode(std::optional<unsigned char> interrupt_key, bool job_control_keys) {
+  if (g_device.fd < 0) return {0, 0};
   detail::guard_terminal_against_fatal_signals();
-  g_device.run_settings = detail::raw_mode(g_device.found_settings, interrupt_key);
-  // A continue's handler that sees the flag must see the settings whole.
-  std::atomic_signal_fence(std::memory_order_release);
+  g_device.interrupt_key = interrupt_key;
+  g_device.job_control_keys = job_control_keys;
   g_device.run_settings_active = 1;
-  apply_settings(g_device.run_settings);
+  return take_terminal();
+}
+
+TypedAhead resume_raw_mode() {
+  if (g_device.fd < 0 || g_device.run_settings_active == 0) return {0, 0};
+  return take_terminal();
 }
 
 void discard_typed_input() {
-  if (g_device.fd >= 0) ::tcflush(g_device.fd, TCIFLUSH);
+  // From the background the keys are another job's.
+  if (g_device.fd >= 0 && in_foreground()) ::tcflush(g_device.fd, TCIFLUSH);
 }
 
 }  // namespace kestrum::platform

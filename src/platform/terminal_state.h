@@ -12,12 +12,17 @@ int terminal_fd();
 /// The size a terminal descriptor reports; 0 where it reports none.
 TerminalSize size_of(int fd);
 
-/// The found settings put back; a later continue no longer brings the run's back.
-/// Async-signal-safe.
+/// The found settings put back, where the run's are in force and the run is in the terminal's
+/// foreground; a later continue no longer brings the run's back. Async-signal-safe.
 void restore_terminal_settings();
-/// While the process is stopped: the found settings. Async-signal-safe.
+/// While the process is stopped: the found settings, on the same terms. Async-signal-safe.
 void suspend_run_settings();
-/// After a stop: the run's settings again, where they are in force. Async-signal-safe.
-void resume_run_settings();
+
+/// True where the run may touch the terminal: its process group is the terminal's foreground
+/// one (always for a terminal that is not the controlling one, or none). Async-signal-safe.
+bool terminal_in_foreground();
+/// Waits, stopped, until terminal_in_foreground(); false where an end is asked for first, or no
+/// one can bring the run back (the end is then asked for, as by a hang-up).
+bool wait_for_foreground();
 
 }  // namespace kestrum::platform::detail

@@ -22,9 +22,10 @@ void on_arithmetic_fault(Signal signal, Origin origin) {
   end_from_signal_context(Error::kDivisionByZero, error_locations::kDivideFault);
 }
 
-// A write to a reader that has gone fails with EPIPE, which the writer acts on; the same signal
-// sent by another process ends the run as it would have without us.
-void on_broken_pipe(Signal signal, Origin origin) {
+// A write to a reader that has gone fails with EPIPE, and one beyond the file-size limit with
+// EFBIG, which the writer acts on; the same signal sent by another process ends the run as it
+// would have without us.
+void on_failed_write(Signal signal, Origin origin) {
   if (origin == Origin::kOtherProcess) platform::end_by_signal(signal);
 }
 
@@ -35,7 +36,8 @@ void take_over_signals() {
     platform::catch_signal(request, platform::Reaction::kEndRun);
   }
   platform::catch_signal(Signal::kArithmeticFault, on_arithmetic_fault);
-  platform::catch_signal(Signal::kBrokenPipe, on_broken_pipe);
+  platform::catch_signal(Signal::kBrokenPipe, on_failed_write);
+  platform::catch_signal(Signal::kFileSizeLimit, on_failed_write);
 }
 
 }  // namespace kestrum::runtime::detail

@@ -6,7 +6,7 @@
 namespace kestrum::runtime {
 
 bool write_standard_output(std::string_view text) {
-  platform::hold_off_broken_pipe();
+  platform::hold_off_write_signals();
   const platform::WriteResult written =
       platform::write_fully(platform::Stream::kStandardOutput, text);
   if (written.outcome == platform::WriteOutcome::kWritten) return true;
@@ -15,7 +15,7 @@ bool write_standard_output(std::string_view text) {
 }
 
 void write_standard_error(std::string_view text) {
-  platform::hold_off_broken_pipe();
+  platform::hold_off_write_signals();
   [[maybe_unused]] const platform::WriteResult ignored =
       platform::write_fully(platform::Stream::kStandardError, text);
 }

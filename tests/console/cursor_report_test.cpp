@@ -61,12 +61,49 @@ TEST(CursorReport, TakenWholeAmongTypedKeys) {
 
 TEST(CursorReport, AnythingElseGoesBackAsTyping) {
   for (const std::string& input :
-       std::vector<std::string>{"\x1b[5;x", "\x1b[5R", "\x1b[;5R", "9\x1b[40;", "\x1bOP",
+       std::vector<std::string>{"\x1b[5;x", "\x1b[5R", "\x1b[;5R", "9\x1b[40;z", "\x1bOP",
                                 "\x1b[" + std::string(20, '1') + ";1R"}) {
     SCOPED_TRACE(::testing::PrintToString(input));
     const Scanned got = scan(input);
     EXPECT_FALSE(got.report);
     EXPECT_EQ(got.typing, input);
+  }
+}
+
+// A report that has begun (Esc and '[' seen) when the wait ends is still the terminal's answer:
+// nothing of it goes back, and the rest completes it whenever it comes. A lone Esc may be the
+// Esc key, so it goes back; so does the start of a key sequence once it turns out to be one.
+TEST(CursorReport, ABegunReportOutlastsTheWait) {
+  const struct {
+    const char* name;
+    std::string in_time;
+    std::string released;  // handed back when the wait ends
+    std::string later;
+    bool complete;
+    std::string typing;  // handed back by the later bytes
+  } cases[] = {
+      {"cut after the separator", "\x1b[3;", "", "29R", true, ""},
+      {"cut after the introducer", "\x1b[", "", "12;1R", true, ""},
+      {"a lone Esc", "\x1b", "\x1b", "[3;29R", false, "[3;29R"},
+      {"a cursor key after all", "\x1b[", "", "Ax", false, "\x1b[Ax"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CursorReportScanner scanner;
+    std::string typing;
+    for (const char byte : c.in_time)
+      typing += scanner.feed(static_cast<unsigned char>(byte)).handed_back;
+    EXPECT_EQ(typing, "");
+    EXPECT_EQ(scanner.release(), c.released);
+    typing.clear();
+    bool complete = false;
+    for (const char byte : c.later) {
+      const auto step = scanner.feed(static_cast<unsigned char>(byte));
+      typing += step.handed_back;
+      complete = complete || step.complete;
+    }
+    EXPECT_EQ(complete, c.complete);
+    EXPECT_EQ(typing, c.typing);
   }
 }
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/scripted_terminal.h"
@@ -29,7 +31,7 @@ std::vector<int> decode(const std::string& script, TerminalKind kind, const std:
   decoder.reset(erase_key);
   std::vector<int> keys;
   for (int reads = 0; reads < 1000; ++reads) {
-    const ReadResult input = t.read(decoder.wait_ms());
+    const ReadResult input = t.read(decoder.wait_ms(0));
     if (input.kind == ReadResult::Kind::kBreak) keys.push_back(kBreak);
     decoder.feed(input);
     while (const std::optional<Key> key = decoder.next()) {
@@ -86,6 +88,21 @@ const Case kTerminalCases[] = {
          "c",
      {'c', kEnd}},
     {"stray and never-valid bytes", "\xA9\xC0\xF5z", {'z', kEnd}, "\xFF"},
+    {"an OSC string ended by BEL", "a\x1b]11;rgb:0000/0000/0000\x07z", {'a', 'z', kEnd}},
+    {"an OSC string ended by ST", "a\x1b]10;?\x1b\\z", {'a', 'z', kEnd}},
+    {"a DCS string", "\x1bP1$r0m\x1b\\z", {'z', kEnd}},
+    {"an APC string", "\x1b_Gi=1;OK\x1b\\z", {'z', kEnd}},
+    {"UTF-8 text inside a string, 0x9C among its bytes", "\x1b]2;\u00DCber\x07z", {'z', kEnd}},
+    {"an Esc that is not ST ends a string and starts a sequence", "\x1b]2;ab\x1b[Az", {'z', kEnd}},
+    {"a pause breaks off a string", std::string("\x1b]2;ab") + P + "z", {'z', kEnd}},
+    {"an 8-bit CSI",
+     "\x9b"
+     "1;5Cz",
+     {'z', kEnd}},
+    {"an 8-bit CSI cursor report",
+     "\x9b"
+     "12;40Rz",
+     {'z', kEnd}},
 };
 
 TEST(KeyDecoder, TerminalBytes) {
@@ -130,13 +147,45 @@ TEST(KeyDecoder, NoTerminalBytes) {
 TEST(KeyDecoder, WaitsAreTimedOnlyInsideASequence) {
   KeyDecoder d;
   d.reset(127);
-  EXPECT_EQ(d.wait_ms(), kWaitWithoutLimit);
-  d.feed(ReadResult::of(0x1B));
-  EXPECT_EQ(d.wait_ms(), KeyDecoder::kSequenceWaitMs);
-  d.feed(ReadResult::of('['));
-  EXPECT_EQ(d.wait_ms(), KeyDecoder::kSequenceWaitMs);
-  d.feed(ReadResult::of('A'));
-  EXPECT_EQ(d.wait_ms(), kWaitWithoutLimit);
+  EXPECT_EQ(d.wait_ms(0), kWaitWithoutLimit);
+  d.feed(ReadResult::of(0x1B, 1000));
+  EXPECT_EQ(d.wait_ms(1000), KeyDecoder::kSequenceWaitMs);
+  // The wait runs from the Esc's arrival: reads that come later get what is left of it.
+  EXPECT_EQ(d.wait_ms(1030), 20);
+  EXPECT_EQ(d.wait_ms(1080), 0);
+  d.feed(ReadResult::of('[', 1010));
+  EXPECT_EQ(d.wait_ms(1010), KeyDecoder::kSequenceWaitMs);
+  d.feed(ReadResult::of('A', 1020));
+  EXPECT_EQ(d.wait_ms(1020), kWaitWithoutLimit);
+}
+
+// Bytes with their arrival times: a pause is told by the arrivals, whenever the bytes are read.
+TEST(KeyDecoder, PausesAreMeasuredBetweenArrivals) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<unsigned char, std::int64_t>> bytes;
+    std::vector<int> keys;
+  } cases[] = {
+      {"a key 70 ms after the Esc: the Esc key, then the key", {{0x1B, 0}, {'7', 70}}, {27, '7'}},
+      {"a key 30 ms after the Esc: Alt with the key", {{0x1B, 0}, {'7', 30}}, {}},
+      {"each byte of a sequence within the wait of the one before",
+       {{0x1B, 0}, {'[', 40}, {'1', 80}, {'A', 120}},
+       {}},
+      {"a sequence broken off by a pause", {{0x1B, 0}, {'[', 10}, {'A', 70}}, {'A'}},
+      {"a string broken off by a pause", {{0x1B, 0}, {']', 1}, {'2', 2}, {'z', 60}}, {'z'}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder d;
+    d.reset(127);
+    std::vector<int> keys;
+    for (const auto& [byte, at] : c.bytes) {
+      d.feed(ReadResult::of(byte, at));
+      while (const std::optional<Key> key = d.next())
+        keys.push_back(static_cast<int>(*key));
+    }
+    EXPECT_EQ(keys, c.keys);
+  }
 }
 
 TEST(KeyDecoder, DiscardForgetsASequenceAndQueuedKeys) {

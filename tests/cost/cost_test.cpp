@@ -125,6 +125,7 @@ TEST(Cost, NoWaitBeforeAWriteAndNothingPutBackThatEndsWithTheProcess) {
   const auto last_write = std::find(names.rbegin(), names.rend(), "write");
   EXPECT_EQ(std::vector<std::string>(names.rbegin(), last_write),
             std::vector<std::string>{"exit_group"});
-  // The signals the run acts on are taken over with a call each, the others not at all.
-  EXPECT_LE(std::count(names.begin(), names.end(), "rt_sigaction"), 6);
+  // The signals the run acts on are taken over with a call each, the others not at all: the
+  // break key, the three interrupt requests, the divide fault and the two of a failed write.
+  EXPECT_LE(std::count(names.begin(), names.end(), "rt_sigaction"), 7);
 }

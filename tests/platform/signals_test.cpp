@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <string>
+
+#include "library_signals.h"
 #include "platform/process.h"
 #include "platform/streams.h"
 #include "support/subprocess.h"
@@ -87,6 +91,50 @@ TEST(Signals, EndBySignalMeetsTheDispositionFoundAtStart) {
     _exit(10);
   });
   EXPECT_EQ(result.signal, SIGPIPE);
+}
+
+// A stop the run reacts to is held, not caught: it waits, pending, for the next wait to take
+// it, and a continue that comes first discards it as the system discards any pending stop, so
+// the run goes on.
+TEST(Signals, AHeldStopIsDiscardedByAContinueThatComesFirst) {
+  const auto result = run_in_child([] {
+    if (!catch_signal(Signal::kStopKey, Reaction::kStop)) _exit(10);
+    if (!catch_signal(Signal::kContinue, Reaction::kResume)) _exit(11);
+    wait_briefly();
+    raise(SIGTSTP);
+    sigset_t pending;
+    sigpending(&pending);
+    if (sigismember(&pending, SIGTSTP) != 1) _exit(12);
+    raise(SIGCONT);
+    sigpending(&pending);
+    if (sigismember(&pending, SIGTSTP) != 0) _exit(13);
+    wait_briefly();  // nothing left to stop for
+    _exit(take_arrived() == bit(Signal::kContinue) ? 0 : 14);
+  });
+  EXPECT_EQ(result.exit_status, 0);
+}
+
+volatile sig_atomic_t g_library_signal_taken = 0;
+
+// The C library's own real-time signals, which its sigaction refuses: a handler installed
+// through the kernel's call runs, and returns to where the signal came.
+TEST(Signals, TheLibrarysRealTimeSignalsTakeAHandlerAndReturnFromIt) {
+  for (int number = 32; number < SIGRTMIN; ++number) {
+    SCOPED_TRACE("signal " + std::to_string(number));
+    const auto result = run_in_child([number] {
+      if (!detail::is_library_signal(number)) _exit(10);
+      // As in a fresh process: this one may have threads, for which the C library took them.
+      const unsigned long by_default[4] = {0, 0, 0, 0};  // the kernel's form: SIG_DFL
+      syscall(SYS_rt_sigaction, number, by_default, nullptr, sizeof(unsigned long));
+      const bool installed = detail::install_library_signal(
+          number, [](int, siginfo_t*, void*) { g_library_signal_taken = 1; });
+      if (!installed) _exit(11);
+      syscall(SYS_tgkill, getpid(), syscall(SYS_gettid), number);
+      _exit(g_library_signal_taken == 1 ? 0 : 12);
+    });
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.signal, 0);
+  }
 }
 
 }  // namespace

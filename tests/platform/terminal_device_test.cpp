@@ -52,11 +52,11 @@ TEST(RawMode, DeliversKeysAsTheyAreTyped) {
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
   termios user{};
   ASSERT_EQ(tcgetattr(slave, &user), 0);
-  const termios raw = detail::raw_mode(user, kCtrlC);
+  const termios raw = detail::raw_mode(user, kCtrlC, false);
   ASSERT_EQ(tcsetattr(slave, TCSANOW, &raw), 0);
 
-  // Enter, Ctrl-S, Ctrl-Q, Ctrl-Z, Ctrl-\, Ctrl-V, Ctrl-O, the erase key and an 8-bit byte; no
-  // line is needed for them to arrive.
+  // Enter, Ctrl-S, Ctrl-Q, Ctrl-Z and Ctrl-\ (without the job-control keys), Ctrl-V, Ctrl-O, the
+  // erase key and an 8-bit byte; no line is needed for them to arrive.
   const std::string keys = "a\r\x13\x11\x1a\x1c\x16\x0f\x7f\xc3\xa9";
   ASSERT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   EXPECT_EQ(drain(slave), keys);
@@ -74,12 +74,18 @@ TEST(RawMode, DeliversKeysAsTheyAreTyped) {
 }
 
 TEST(RawMode, KeepsWhatTheConsoleDoesNotNeed) {
-  const termios raw = detail::raw_mode(cooked(), kCtrlC);
+  const termios raw = detail::raw_mode(cooked(), kCtrlC, true);
   EXPECT_EQ(raw.c_cflag, cooked().c_cflag);
   EXPECT_EQ(raw.c_iflag & BRKINT, static_cast<tcflag_t>(BRKINT));
   EXPECT_EQ(raw.c_cc[VERASE], 8);
   // With no interrupt key, no key raises the signal.
-  EXPECT_EQ(detail::raw_mode(cooked(), std::nullopt).c_cc[VINTR], _POSIX_VDISABLE);
+  EXPECT_EQ(detail::raw_mode(cooked(), std::nullopt, true).c_cc[VINTR], _POSIX_VDISABLE);
+  // The terminal's own suspend and quit characters stay, unless the keys are the console's.
+  EXPECT_EQ(raw.c_cc[VSUSP], cooked().c_cc[VSUSP]);
+  EXPECT_EQ(raw.c_cc[VQUIT], cooked().c_cc[VQUIT]);
+  const termios keys_only = detail::raw_mode(cooked(), kCtrlC, false);
+  EXPECT_EQ(keys_only.c_cc[VSUSP], _POSIX_VDISABLE);
+  EXPECT_EQ(keys_only.c_cc[VQUIT], _POSIX_VDISABLE);
 }
 
 TEST(TerminalSize, FromThePseudoTerminal) {

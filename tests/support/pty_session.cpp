@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/signalfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,14 +79,35 @@ int take_terminal(const char* slave_path, bool controlling = true) {
   return tty;
 }
 
+// What the test asks of a job shell.
+enum class JobCommand : char { kForeground = 'f', kBackground = 'b' };
+
+termios shell_settings_of(const termios& normal) {
+  termios shell = normal;
+  shell.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  return shell;
+}
+
 // The session leader of a job: starts the program in its own process group, hands it the
-// terminal's foreground, and reports its stops, continues and end until it ends.
-[[noreturn]] void lead_job(const char* slave_path, int out_fd, int err_fd, int events,
+// terminal's foreground (or, for a job started in the background, keeps it), and reports its
+// stops, continues and end until it ends. As a job shell it takes the terminal back when the job
+// stops, and carries out the test's fg and bg.
+[[noreturn]] void lead_job(const char* slave_path, int out_fd, int err_fd, int events, int commands,
                            const std::vector<std::string>& argv, const PtyOptions& options) {
   const int tty = take_terminal(slave_path);
   for (const int signal_number : {SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU}) {
     signal(signal_number, SIG_IGN);
   }
+  termios normal{};
+  tcgetattr(tty, &normal);
+  const termios shell = shell_settings_of(normal);
+  // The job's changes of state come through a descriptor, so that commands are read meanwhile.
+  sigset_t child_only;
+  sigemptyset(&child_only);
+  sigaddset(&child_only, SIGCHLD);
+  sigprocmask(SIG_BLOCK, &child_only, nullptr);
+  const int child_events = signalfd(-1, &child_only, SFD_CLOEXEC | SFD_NONBLOCK);
+  if (child_events < 0) _exit(kLeaderFailedStatus);
   int go[2];
   if (pipe2(go, O_CLOEXEC) != 0) _exit(kLeaderFailedStatus);
   const pid_t program = fork();
@@ -101,28 +123,57 @@ int take_terminal(const char* slave_path, bool controlling = true) {
     exec_in_child(on_terminal(tty, out_fd, err_fd, options), argv);
   }
   setpgid(program, program);
-  tcsetpgrp(tty, program);
+  if (options.in_background) {
+    tcsetattr(tty, TCSANOW, &shell);
+  } else {
+    tcsetpgrp(tty, program);
+  }
   close(go[1]);
   close(go[0]);
   JobEvent event{JobEventKind::kStarted, program, 0};
   write_all_blocking(events, &event, sizeof event);
   for (;;) {
-    int status = 0;
-    rusage usage{};
-    const pid_t got = wait4(program, &status, WUNTRACED | WCONTINUED, &usage);
-    if (got < 0) {
+    pollfd waits[2] = {{child_events, POLLIN, 0}, {commands, POLLIN, 0}};
+    if (poll(waits, 2, -1) < 0) {
       if (errno == EINTR) continue;
       _exit(kLeaderFailedStatus);
     }
-    if (WIFSTOPPED(status)) {
-      event = {JobEventKind::kStopped, WSTOPSIG(status), 0};
-    } else if (WIFCONTINUED(status)) {
-      event = {JobEventKind::kContinued, 0, 0};
-    } else {
-      event = {JobEventKind::kEnded, status, cpu_microseconds(usage)};
+    if (waits[1].revents != 0) {
+      char command = 0;
+      if (read(commands, &command, 1) == 1) {
+        if (command == static_cast<char>(JobCommand::kForeground)) {
+          tcsetattr(tty, TCSANOW, &normal);
+          tcsetpgrp(tty, program);
+        }
+        kill(-program, SIGCONT);
+      } else {
+        waits[1].fd = -1;
+        commands = -1;
+      }
     }
-    write_all_blocking(events, &event, sizeof event);
-    if (event.kind == JobEventKind::kEnded) _exit(0);
+    signalfd_siginfo taken{};
+    while (read(child_events, &taken, sizeof taken) == static_cast<ssize_t>(sizeof taken)) {
+    }
+    for (;;) {
+      int status = 0;
+      rusage usage{};
+      const pid_t got = wait4(program, &status, WNOHANG | WUNTRACED | WCONTINUED, &usage);
+      if (got <= 0) break;
+      if (WIFSTOPPED(status)) {
+        event = {JobEventKind::kStopped, WSTOPSIG(status), 0};
+        // A shell takes the terminal back from a job that stops in the foreground.
+        if (options.job_shell && tcgetpgrp(tty) != getpgrp()) {
+          tcsetpgrp(tty, getpgrp());
+          tcsetattr(tty, TCSANOW, &shell);
+        }
+      } else if (WIFCONTINUED(status)) {
+        event = {JobEventKind::kContinued, 0, 0};
+      } else {
+        event = {JobEventKind::kEnded, status, cpu_microseconds(usage)};
+      }
+      write_all_blocking(events, &event, sizeof event);
+      if (event.kind == JobEventKind::kEnded) _exit(0);
+    }
   }
 }
 
@@ -136,6 +187,7 @@ int remaining_ms(Clock::time_point deadline) {
 // its process's shared set together, one bit a signal from bit 0 for signal 1.
 struct ProcessStatus {
   bool sleeping = false;
+  bool stopped = false;
   std::uint64_t pending = 0;
 };
 
@@ -149,6 +201,7 @@ std::optional<ProcessStatus> read_process_status(pid_t pid) {
     if (line.starts_with("State:")) {
       const std::string state = value();
       status.sleeping = state.find_first_not_of(" \t") == state.find('S');
+      status.stopped = state.find_first_not_of(" \t") == state.find('T');
     } else if (line.starts_with("SigPnd:") || line.starts_with("ShdPnd:")) {
       status.pending |= std::stoull(value(), nullptr, 16);
     }
@@ -216,13 +269,24 @@ PtySession::PtySession(const std::string& program, const std::vector<std::string
   argv.insert(argv.end(), args.begin(), args.end());
 
   int event_pipe[2] = {-1, -1};
-  if (options.as_job && pipe2(event_pipe, O_CLOEXEC) != 0) fail("pipe2");
+  int command_pipe[2] = {-1, -1};
+  if (options.as_job &&
+      (pipe2(event_pipe, O_CLOEXEC) != 0 || pipe2(command_pipe, O_CLOEXEC) != 0)) {
+    fail("pipe2");
+  }
+  // Typed before the program starts: the terminal's normal settings take them in.
+  const std::string& ahead = options.typed_ahead;
+  if (!ahead.empty() &&
+      write(master_, ahead.data(), ahead.size()) != static_cast<ssize_t>(ahead.size())) {
+    fail("typing ahead");
+  }
 
   child_pid_ = fork();
   if (child_pid_ < 0) fail("fork");
   if (child_pid_ == 0) {
     if (options.as_job) {
-      lead_job(slave_path, out_fd, stderr_file_.fd(), event_pipe[1], argv, options);
+      lead_job(slave_path, out_fd, stderr_file_.fd(), event_pipe[1], command_pipe[0], argv,
+               options);
     }
     const int tty = take_terminal(slave_path, options.controlling);
     exec_in_child(on_terminal(tty, out_fd, stderr_file_.fd(), options), argv);
@@ -233,7 +297,9 @@ PtySession::PtySession(const std::string& program, const std::vector<std::string
     return;
   }
   close(event_pipe[1]);
+  close(command_pipe[0]);
   events_ = event_pipe[0];
+  commands_ = command_pipe[1];
   JobEvent started{};
   pollfd readable{events_, POLLIN, 0};
   if (poll(&readable, 1, static_cast<int>(kWaitTimeout.count())) != 1 ||
@@ -251,7 +317,7 @@ PtySession::~PtySession() {
     kill(child_pid_, SIGKILL);
     waitpid(child_pid_, nullptr, 0);
   }
-  for (const int fd : {master_, slave_, events_}) {
+  for (const int fd : {master_, slave_, events_, commands_}) {
     if (fd >= 0) close(fd);
   }
 }
@@ -410,6 +476,40 @@ bool PtySession::wait_for_signal_taken(int signal_number, std::chrono::milliseco
              },
              timeout) &&
          !result_.ended;
+}
+
+void PtySession::foreground() {
+  const char command = static_cast<char>(JobCommand::kForeground);
+  if (write(commands_, &command, 1) != 1) fail("fg");
+}
+
+void PtySession::background() {
+  const char command = static_cast<char>(JobCommand::kBackground);
+  if (write(commands_, &command, 1) != 1) fail("bg");
+}
+
+bool PtySession::stopped() const {
+  const std::optional<ProcessStatus> status = read_process_status(program_pid_);
+  return status && status->stopped;
+}
+
+bool PtySession::settled(std::initializer_list<int> signals) const {
+  std::uint64_t bits = 0;
+  for (const int signal_number : signals)
+    bits |= std::uint64_t{1} << (signal_number - 1);
+  const std::optional<ProcessStatus> status = read_process_status(program_pid_);
+  return status && status->sleeping && (status->pending & bits) == 0;
+}
+
+termios PtySession::shell_settings() const {
+  return shell_settings_of(settings_before_);
+}
+
+std::string PtySession::take_held_replies() {
+  read_master();
+  std::string replies = std::move(held_replies_);
+  held_replies_.clear();
+  return replies;
 }
 
 void PtySession::close_master() {

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +37,14 @@ struct PtyOptions {
   // The program runs as a job: a session leader (playing the shell) owns the terminal and runs
   // it in a process group of its own, in the foreground, so that stop signals are not dropped.
   bool as_job = false;
+  // With as_job: the leader acts as an interactive shell does. When the job stops it takes the
+  // terminal back and puts its own settings in force (shell_settings()); foreground() and
+  // background() are its fg and bg.
+  bool job_shell = false;
+  // With job_shell: the job starts in the background (`kestrum &`), the shell's settings in force.
+  bool in_background = false;
+  // Keys typed before the program starts, under the terminal's normal settings.
+  std::string typed_ahead{};
   // False: the program runs in a session of its own with no controlling terminal, the
   // pseudo-terminal only its standard input and output (not with as_job).
   bool controlling = true;
@@ -66,6 +75,9 @@ class PtySession {
   // Job mode: the program stopped by a signal, or continued after one.
   bool wait_for_stop(std::chrono::milliseconds timeout = kWaitTimeout);
   bool wait_for_continue(std::chrono::milliseconds timeout = kWaitTimeout);
+  // How many stops and continues of the job have been seen so far.
+  int stops_seen() const { return stops_; }
+  int continues_seen() const { return continues_; }
 
   // A screen row as UTF-8, trailing blanks trimmed, and the cursor, both from 0.
   std::string row(int index) const { return screen_.row(index); }
@@ -80,6 +92,8 @@ class PtySession {
   // While held, the emulator's replies (its cursor position reports) are kept back; they are sent
   // when the hold ends, late.
   void hold_replies(bool held);
+  // The replies held back so far, taken away: they are never sent.
+  std::string take_held_replies();
   // Writes to the terminal as another program on it would (a shell while the program is
   // stopped); the emulator shows it at the next wait.
   void write_as_other_program(std::string_view bytes);
@@ -93,6 +107,18 @@ class PtySession {
 
   pid_t pid() const { return program_pid_; }
   void send_signal(int signal_number);
+  // Job shell mode: fg (the shell's settings replaced by those of before, the terminal handed to
+  // the job, then SIGCONT to its group) and bg (SIGCONT alone, the terminal kept). Carried out
+  // by the session leader soon after the call.
+  void foreground();
+  void background();
+  // True while the program is stopped (by a signal or job control).
+  bool stopped() const;
+  // True while the program sleeps with none of `signals` pending: it has taken them.
+  bool settled(std::initializer_list<int> signals) const;
+  // The job shell's own settings while it holds the terminal: those of before without canonical
+  // input and echo, as a line-editing shell keeps them.
+  termios shell_settings() const;
   // Waits until the program has taken a signal sent to it: no longer pending, and the program
   // asleep again, which its handlers never are. Keys typed after that meet the terminal as the
   // handler left it, not in the middle of its work.
@@ -125,6 +151,7 @@ class PtySession {
   int master_ = -1;
   int slave_ = -1;          // kept open for the settings snapshots
   int events_ = -1;         // job mode: reports from the session leader
+  int commands_ = -1;       // job mode: fg and bg to the session leader
   pid_t child_pid_ = -1;    // the process forked here: the program, or the session leader
   pid_t program_pid_ = -1;  // the program itself
   bool child_reaped_ = false;

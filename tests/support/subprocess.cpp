@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,6 +87,9 @@ TempFolder::~TempFolder() {
 
 // --- Starting and waiting -----------------------------------------------------------------
 
+// The kernel's first real-time signal; those below SIGRTMIN from it are the C library's.
+constexpr int kKernelRealTimeMin = 32;
+
 void exec_in_child(const ChildSetup& setup, const std::vector<std::string>& argv) {
   // Moved up first, so that one given as 0, 1 or 2 is not closed before it is put in place.
   const int given[3] = {setup.in, setup.out, setup.err};
@@ -103,6 +107,12 @@ void exec_in_child(const ChildSetup& setup, const std::vector<std::string>& argv
   // the child has only those its setup asks for.
   for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
     signal(signal_number, SIG_DFL);
+  }
+  // The C library's own real-time signals, which its signal() refuses and which some parents
+  // (make among them) leave ignored: through the kernel's call.
+  for (int signal_number = kKernelRealTimeMin; signal_number < SIGRTMIN; ++signal_number) {
+    const unsigned long by_default[4] = {0, 0, 0, 0};  // the kernel's form of SIG_DFL
+    syscall(SYS_rt_sigaction, signal_number, by_default, nullptr, sizeof(unsigned long));
   }
   for (const int signal_number : setup.ignored_signals) {
     signal(signal_number, SIG_IGN);

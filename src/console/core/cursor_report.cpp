@@ -99,10 +99,15 @@ CursorReportScanner::Step CursorReportScanner::feed(unsigned char byte) {
 
 std::string_view CursorReportScanner::release() {
   handed_count_ = 0;
+  if (begun()) return {};
   for (std::uint8_t i = 0; i < taken_count_; ++i)
     hand_back(taken_[i]);
   restart();
   return {handed_, handed_count_};
+}
+
+bool CursorReportScanner::begun() const {
+  return state_ != State::kIdle && state_ != State::kEscape;
 }
 
 CursorPosition CursorReportScanner::position() const {

@@ -1,5 +1,7 @@
 #include "console/core/key_decoder.h"
 
+#include <algorithm>
+
 #include "console/core/codes.h"
 #include "console/core/cp437.h"
 
@@ -8,6 +10,15 @@ namespace {
 
 constexpr unsigned char kCsiIntroducer = '[';
 constexpr unsigned char kSs3Introducer = 'O';
+// The single byte that stands for Esc [ where a terminal sends 8-bit controls.
+constexpr unsigned char kEightBitCsi = 0x9B;
+// A string's terminators: BEL, or ST (Esc and a backslash).
+constexpr unsigned char kStringTerminatorFinal = '\\';
+
+// The bytes after Esc that open a string: OSC, DCS, APC, PM and SOS.
+constexpr bool opens_string(unsigned char byte) {
+  return byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X';
+}
 
 // Control sequence byte classes: parameters and intermediates go on, a final byte ends it.
 constexpr bool is_sequence_middle(unsigned char byte) {
@@ -27,8 +38,10 @@ void KeyDecoder::reset(unsigned char erase_key) {
   erase_key_ = erase_key;
 }
 
-int KeyDecoder::wait_ms() const {
-  return state_ != State::kGround ? kSequenceWaitMs : kWaitWithoutLimit;
+int KeyDecoder::wait_ms(std::int64_t now_ms) const {
+  if (state_ == State::kGround) return kWaitWithoutLimit;
+  const std::int64_t left = last_arrival_ms_ + kSequenceWaitMs - now_ms;
+  return static_cast<int>(std::clamp<std::int64_t>(left, 0, kSequenceWaitMs));
 }
 
 std::optional<Key> KeyDecoder::next() {
@@ -43,12 +56,15 @@ void KeyDecoder::discard() {
 void KeyDecoder::feed(ReadResult input) {
   switch (input.kind) {
     case ReadResult::Kind::kByte:
+      // Arrived once the wait for the sequence's rest was over: the sequence had stopped.
+      if (state_ != State::kGround && input.arrived_ms - last_arrival_ms_ >= kSequenceWaitMs) {
+        timed_out();
+      }
       byte(input.byte);
+      last_arrival_ms_ = input.arrived_ms;
       return;
     case ReadResult::Kind::kTimeout:
-      // The sequence in progress has stopped: only a lone Esc counts as a key.
-      if (state_ == State::kEscape) queue_.push(Key::kEsc);
-      state_ = State::kGround;
+      timed_out();
       return;
     case ReadResult::Kind::kEnd:
       state_ = State::kGround;
@@ -60,6 +76,28 @@ void KeyDecoder::feed(ReadResult input) {
   }
 }
 
+// The sequence in progress has stopped: only a lone Esc counts as a key.
+void KeyDecoder::timed_out() {
+  if (state_ == State::kEscape) queue_.push(Key::kEsc);
+  state_ = State::kGround;
+}
+
+void KeyDecoder::escaped(unsigned char input) {
+  if (input == kCsiIntroducer) {
+    state_ = State::kCsiStart;
+  } else if (input == kSs3Introducer) {
+    state_ = State::kSs3;
+  } else if (opens_string(input)) {
+    state_ = State::kString;
+  } else if (input == kEscCode) {
+    state_ = State::kEscapeAlt;
+  } else {
+    // Alt with a key: both parts are ignored. The rest of a multi-byte character after
+    // it falls out as stray continuation bytes.
+    state_ = State::kGround;
+  }
+}
+
 void KeyDecoder::byte(unsigned char input) {
   switch (state_) {
     case State::kGround:
@@ -67,17 +105,24 @@ void KeyDecoder::byte(unsigned char input) {
       return;
     case State::kEscape:
     case State::kEscapeAlt:
-      if (input == kCsiIntroducer) {
-        state_ = State::kCsiStart;
-      } else if (input == kSs3Introducer) {
-        state_ = State::kSs3;
-      } else if (input == kEscCode) {
-        state_ = State::kEscapeAlt;
-      } else {
-        // Alt with a key: both parts are ignored. The rest of a multi-byte character after
-        // it falls out as stray continuation bytes.
+      escaped(input);
+      return;
+    case State::kString:
+      // Text of any kind, UTF-8 included, up to the terminator.
+      if (input == kBell) {
         state_ = State::kGround;
+      } else if (input == kEscCode) {
+        state_ = State::kStringEsc;
       }
+      return;
+    case State::kStringEsc:
+      if (input == kStringTerminatorFinal) {
+        state_ = State::kGround;
+        return;
+      }
+      // An Esc that is not ST ends the string and begins a sequence of its own.
+      state_ = State::kEscape;
+      escaped(input);
       return;
     case State::kCsiStart:
       if (input == kCsiIntroducer) {
@@ -119,6 +164,8 @@ void KeyDecoder::byte(unsigned char input) {
 void KeyDecoder::ground(unsigned char input) {
   if (input == kEscCode) {
     state_ = State::kEscape;
+  } else if (input == kEightBitCsi) {
+    state_ = State::kCsi;
   } else if (input == erase_key_) {
     queue_.push(Key::kBackspace);
   } else if (input < 0x80) {

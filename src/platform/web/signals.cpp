@@ -50,7 +50,7 @@ SignalSet take_arrived() {
 // No signal comes that ends the run by itself; a program fault is the page's error.
 void end_by_signal(Signal) {}
 
-void hold_off_broken_pipe() {}
+void hold_off_write_signals() {}
 
 namespace detail {
 

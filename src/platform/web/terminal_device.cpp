@@ -31,8 +31,15 @@ std::optional<unsigned char> recorded_erase_character() {
 }
 
 // The emulator hands over every key as it is typed, without echo, and the page's break key
-// always comes as the interrupt key's signal.
-void enter_raw_mode(std::optional<unsigned char>) {}
+// always comes as the interrupt key's signal. Nothing is typed under other settings, and the
+// page never stops the run.
+TypedAhead enter_raw_mode(std::optional<unsigned char>, bool) {
+  return {0, 0};
+}
+
+TypedAhead resume_raw_mode() {
+  return {0, 0};
+}
 
 void discard_typed_input() {
   kestrum_page_discard();

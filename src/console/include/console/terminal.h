@@ -33,6 +33,8 @@ class Terminal {
   virtual std::optional<CursorPosition> await_cursor_report(int timeout_ms) = 0;
   /// Throws away input typed ahead and not yet read.
   virtual void discard_input() = 0;
+  /// After a continue: the terminal taken back for the run, as it was before the stop.
+  virtual void resume() {}
   /// The input ended before the dialogue was complete, and the last row has been ended. A
   /// terminal that hung up needs no word; a stream of answers that ran out does.
   virtual void report_early_end() {}

@@ -18,8 +18,9 @@ enum class Signal : std::uint8_t {
   kWindowSize,       // the window has changed size
   kArithmeticFault,  // a processor fault, or sent
   kBrokenPipe,       // a write to a reader that has gone, or sent
+  kFileSizeLimit,    // a write beyond the file-size limit, or sent
 };
-inline constexpr unsigned kSignalCount = 11;
+inline constexpr unsigned kSignalCount = 12;
 
 /// A set of signals: bit `s` for Signal s.
 using SignalSet = std::uint32_t;
@@ -30,8 +31,13 @@ constexpr SignalSet bit(Signal s) {
 enum class Reaction : std::uint8_t {
   kNote,    // noted among the arrived signals; a wait in progress ends
   kEndRun,  // noted, and request_end(): no wait waits any more
-  kStop,    // the process stops as by default, the terminal in its found settings meanwhile
-  kResume,  // the run's terminal settings applied again, then noted
+  // Held, not caught: taken at the next wait, where the terminal's found settings go back and
+  // the process then stops as by default; a continue that comes first discards it, as the
+  // system discards any pending stop. kContinue is noted after it.
+  kStop,
+  // Noted only: the run's settings come back through resume_raw_mode(), outside signal
+  // context, once the run is in the terminal's foreground.
+  kResume,
 };
 
 /// Who raised a signal: the system for what this process did, or a process.
@@ -54,8 +60,8 @@ SignalSet take_arrived();
 /// For a handler. Async-signal-safe.
 void end_by_signal(Signal signal);
 
-/// Holds SIGPIPE off for the rest of the process: a reader that has gone only fails the write,
-/// which says so. For writes before start().
-void hold_off_broken_pipe();
+/// Holds SIGPIPE and SIGXFSZ off for the rest of the process: a reader that has gone, or a file
+/// at its size limit, only fails the write, which says so. For writes before start().
+void hold_off_write_signals();
 
 }  // namespace kestrum::platform

@@ -22,8 +22,12 @@ class CursorReportScanner {
 
   /// Takes one byte of the input.
   Step feed(unsigned char byte);
-  /// The wait is over: what was taken as the start of a report goes back to the input.
+  /// The wait is over: a lone Esc taken as the start of a report goes back to the input (it may
+  /// be the Esc key). A report that has begun (Esc and '[' seen) stays taken, for the rest to
+  /// complete it whenever it comes; nothing goes back.
   std::string_view release();
+  /// A report has begun and its rest is still to come.
+  bool begun() const;
   /// The position of the last complete report, from 0, each at most 255.
   CursorPosition position() const;
 

@@ -1,9 +1,11 @@
 // Turns the bytes a terminal sends into the console's keys: escape sequences of cursor and
-// function keys are swallowed, a lone Esc is told from the start of a sequence by a pause, UTF-8
+// function keys are swallowed, and so are the strings a terminal sends (OSC, DCS, APC, PM, SOS,
+// up to their BEL or ST); a lone Esc is told from the start of a sequence by a pause, UTF-8
 // characters become the PC character codes 128-255, and the erase key becomes Backspace.
 //
 // It is fed one read result at a time and queues the keys that result completes, so a wait that
-// a signal cuts short loses nothing of a sequence in progress.
+// a signal cuts short loses nothing of a sequence in progress. A pause is measured between the
+// bytes' arrivals, so neither an interrupted wait nor a late read stretches or shortens it.
 #pragma once
 
 #include <cstdint>
@@ -20,16 +22,17 @@ inline constexpr unsigned char kDefaultEraseKey = 127;
 
 class KeyDecoder {
  public:
-  /// How long to wait for the rest of a sequence before taking what came as complete.
+  /// How long after a sequence's last byte (a lone Esc's own arrival) the rest may still come.
   static constexpr int kSequenceWaitMs = 50;
 
   void reset(unsigned char erase_key);
 
-  /// The timeout for the next read: limited only while a sequence might still go on, otherwise
-  /// kWaitWithoutLimit.
-  int wait_ms() const;
+  /// The timeout for a read at `now_ms`: what is left of the wait for the rest of a sequence
+  /// (0 once it is over), or kWaitWithoutLimit when no sequence is in progress.
+  int wait_ms(std::int64_t now_ms) const;
   /// A byte, a timeout (the sequence in progress has stopped) or the end; the console acts on
-  /// interruptions and the break key itself.
+  /// interruptions and the break key itself. A byte that arrived after the sequence's wait was
+  /// over counts as coming after a timeout.
   void feed(ReadResult input);
   /// The next complete key, if any.
   std::optional<Key> next();
@@ -45,15 +48,20 @@ class KeyDecoder {
     kCsi,        // inside Esc [ params final
     kCsiFinal,   // Esc [ [: one final byte follows (the Linux console's function keys)
     kSs3,        // Esc O: params and one final byte
+    kString,     // a string (Esc ] or Esc P, Esc _, Esc ^, Esc X): up to BEL or ST
+    kStringEsc,  // Esc inside a string: ST if a backslash follows
     kUtf8,       // inside a multi-byte character
   };
 
+  void timed_out();
   void byte(unsigned char input);
+  void escaped(unsigned char input);
   void ground(unsigned char input);
   void start_utf8(unsigned char input);
 
   unsigned char erase_key_ = kDefaultEraseKey;
   State state_ = State::kGround;
+  std::int64_t last_arrival_ms_ = 0;  // of the sequence's last byte so far
   char32_t code_point_ = 0;
   char32_t smallest_ = 0;  // the least code point the sequence may encode (no overlong forms)
   std::uint8_t continuations_left_ = 0;

@@ -19,10 +19,18 @@ struct ReadResult {
 
   Kind kind = Kind::kEnd;
   unsigned char byte = 0;  // with kByte
+  // When the byte arrived, in milliseconds on the terminal's steady clock: a pause in a sequence
+  // is told by arrivals, not by when the byte is taken. 0 where the source keeps no time.
+  std::int64_t arrived_ms = 0;
 
-  static constexpr ReadResult of(unsigned char byte) { return {Kind::kByte, byte}; }
-  static constexpr ReadResult of(Kind kind) { return {kind, 0}; }
-  friend constexpr bool operator==(ReadResult, ReadResult) = default;
+  static constexpr ReadResult of(unsigned char byte, std::int64_t arrived_ms = 0) {
+    return {Kind::kByte, byte, arrived_ms};
+  }
+  static constexpr ReadResult of(Kind kind) { return {kind, 0, 0}; }
+  /// The same input, whenever it arrived.
+  friend constexpr bool operator==(ReadResult a, ReadResult b) {
+    return a.kind == b.kind && a.byte == b.byte;
+  }
 };
 
 }  // namespace kestrum::console
