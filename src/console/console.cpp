@@ -66,6 +66,7 @@ struct Console {
   std::size_t output_count = 0;
   TerminalBytes outgoing;  // the translated bytes of one write
   Echo echo;
+  TerminalBytes held_echo;  // the echo of the keys of one read, sent with one write
   // A write failed, or was abandoned when the terminal took nothing while the run was to end.
   // Nothing more is sent to it, so nothing on the way out waits for that output.
   bool output_lost = false;
@@ -90,12 +91,26 @@ std::int64_t steady_ms() {
 }
 
 // One write of its own, unless the output has been lost; what became of it.
-platform::WriteOutcome deliver(std::string_view bytes) {
+platform::WriteOutcome write_out(std::string_view bytes) {
   if (g_console.output_lost || bytes.empty()) return platform::WriteOutcome::kWritten;
   const platform::WriteResult result = g_console.terminal->write(bytes);
   if (result.outcome != platform::WriteOutcome::kWritten) g_console.output_lost = true;
   if (result.outcome == platform::WriteOutcome::kFailed) g_console.output_failed = true;
   return result.outcome;
+}
+
+// The echo held back is sent, with one write, and cleared; what became of it.
+platform::WriteOutcome deliver_held_echo() {
+  const platform::WriteOutcome outcome = write_out(g_console.held_echo.view());
+  g_console.held_echo.clear();
+  return outcome;
+}
+
+// Any echo held back goes first, so that the screen shows everything in the order it came.
+platform::WriteOutcome deliver(std::string_view bytes) {
+  const platform::WriteOutcome echoed = deliver_held_echo();
+  if (echoed != platform::WriteOutcome::kWritten) return echoed;
+  return write_out(bytes);
 }
 
 void test_point();
@@ -227,6 +242,17 @@ void flush() {
 
 // Reads and edits keys until Enter completes a new line, which the transcript then gets as
 // read.
+// A key's echo joins those of the keys already taken in with it, so that a line from a pipe or
+// a file is echoed with one write; what is held goes first when it would not fit.
+void hold_echo(std::string_view bytes) {
+  TerminalBytes& held = g_console.held_echo;
+  if (held.view().size() + bytes.size() > TerminalBytes::kCapacity) act_on(deliver_held_echo());
+  held.append(bytes);
+}
+
+// Reads and edits keys until Enter completes a new line. The echo held back is sent before a
+// read that may wait, so that each key typed at the keyboard is echoed at once, and at the end
+// of the line.
 void read_line() {
   g_console.editor.begin_line();
   g_console.typing = true;
@@ -245,14 +271,17 @@ void read_line() {
       }
       g_console.echo.clear();
       const bool complete = g_console.editor.apply(*key, g_console.echo);
-      const platform::WriteOutcome shown = deliver(translated(g_console.echo.codes()));
+      hold_echo(translated(g_console.echo.codes()));
       g_console.typing = !complete;
-      const platform::WriteOutcome kept =
-          complete ? record(g_console.editor.line()) : platform::WriteOutcome::kWritten;
-      act_on(shown);
-      act_on(kept);
-      if (complete) return;
+      if (complete) {
+        const platform::WriteOutcome shown = deliver_held_echo();
+        const platform::WriteOutcome kept = record(g_console.editor.line());
+        act_on(shown);
+        act_on(kept);
+        return;
+      }
     }
+    if (!g_console.terminal->input_buffered()) act_on(deliver_held_echo());
   }
 }
 

@@ -18,6 +18,8 @@ class StreamInput {
   /// The next byte, or the timeout, the end or an interruption; timeout_ms < 0 waits without
   /// limit.
   ReadResult read(int timeout_ms);
+  /// True while bytes read from the stream are still to be handed out.
+  bool buffered() const { return position_ < length_; }
   /// Drops the bytes read from the stream but not yet handed out.
   void discard() { position_ = length_ = earlier_bytes_ = normal_mode_bytes_ = 0; }
   /// Of the bytes the stream gives next, the `normal` ones after the `earlier` ones were typed

@@ -37,6 +37,7 @@ class StreamTerminal final : public Terminal {
   std::optional<CursorPosition> await_cursor_report(int) override { return std::nullopt; }
   /// Input from a pipe or a file cannot be flushed; only what was read ahead is dropped.
   void discard_input() override;
+  bool input_buffered() const override { return filter_.holding() || input_.buffered(); }
   /// Names the end on standard error: a script's answers ran out.
   void report_early_end() override;
 

@@ -91,6 +91,11 @@ TEST(Cost, EachWriteStatementIsOneWriteCall) {
     EXPECT_EQ(std::count(payloads.begin(), payloads.end(), statement), 1)
         << "not written by one call of its own: " << statement;
   }
+  // A line taken in from a pipe is echoed with one write, not one a key.
+  for (const std::string_view echo : {"3\n", "0\n", "4\n", "90\n"}) {
+    EXPECT_EQ(std::count(payloads.begin(), payloads.end(), std::string(echo)), 1)
+        << "the answer's echo is not one write: " << echo;
+  }
   // Nothing else is written but the echo of the typed answers.
   const std::string expected = statements[0] + statements[1] + statements[2] + "3\n" +
                                statements[3] + "0\n" + statements[4] + "4\n" + statements[5] +

@@ -33,6 +33,8 @@ class Terminal {
   virtual std::optional<CursorPosition> await_cursor_report(int timeout_ms) = 0;
   /// Throws away input typed ahead and not yet read.
   virtual void discard_input() = 0;
+  /// True when the next read is answered from bytes already taken in, without a wait.
+  virtual bool input_buffered() const { return false; }
   /// After a continue: the terminal taken back for the run, as it was before the stop.
   virtual void resume() {}
   /// The input ended before the dialogue was complete, and the last row has been ended. A

@@ -18,6 +18,8 @@ class StreamFilter {
   /// Takes the next read of the stream; its results come out of next().
   void feed(ReadResult input);
   std::optional<ReadResult> next();
+  /// True while results of earlier reads are still to be taken.
+  bool holding() const { return queue_.size() > 0; }
   /// Forgets the results not yet taken (typed-ahead input is discarded).
   void discard();
 
