@@ -36,9 +36,7 @@ inline const EditCase kEditCases[] = {
     {"CtrlDRecallsOneErasedCharacter", {{"456", "456"}, {"\b\b", "4"}, {"\x04", "45"}}},
     {"RecallStopsAtThePreviousLineEnd", {{"456\b\b", "4"}, {"\x04\x04\x04\x04\x06", "456"}}},
     {"IgnoredKeys",
-     {{"4", "4"},
-      {"\t\x1a\n\x1b[A\x1b[B\x1b[1;5C\x1b[15~\x1bOP\x1bx\x1b[H\x1b[3~", "4"},
-      {"5", "45"}}},
+     {{"4", "4"}, {"\t\n\x1b[A\x1b[B\x1b[1;5C\x1b[15~\x1bOP\x1bx\x1b[H\x1b[3~", "4"}, {"5", "45"}}},
     {"SmileyIsIgnored", {{"4\xe2\x98\xba", "4"}, {"5", "45"}}},
 };
 

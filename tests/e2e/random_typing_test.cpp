@@ -23,9 +23,8 @@ const std::vector<std::string> kWildKeys = {
 };
 // Keys that leave a line of digits a number: editing, recall, and keys the editor ignores.
 const std::vector<std::string> kTameKeys = {
-    "\b",      "\x7f",      "\x13",   "\x01",   "\x04",         "\x06",   "\t",
-    "\x1a",    "\n",        "\x1b[A", "\x1b[D", "\x1b[15~",     "\x1bOP", "\x1bx",
-    "\x1b[3~", "\x1b[1;5C", " ",      "   ",    "\xe2\x98\xba",
+    "\b",     "\x7f",     "\x13",   "\x01",  "\x04",    "\x06",      "\t", "\n",  "\x1b[A",
+    "\x1b[D", "\x1b[15~", "\x1bOP", "\x1bx", "\x1b[3~", "\x1b[1;5C", " ",  "   ", "\xe2\x98\xba",
 };
 
 // Wild runs type anything; tame ones mostly short numbers, so that many of them get past their

@@ -278,8 +278,15 @@ describe('dialogue', () => {
 
 // --- The line editor and a resize ----------------------------------------------------------------
 
+// A page has no job control: there Ctrl-Z, the suspend key of a terminal, is ignored like the
+// other control keys.
+const pageEditCases = [
+  { name: 'CtrlZIsIgnored', steps: [{ keys: '4', shown: '4' }, { keys: '\x1a', shown: '4' },
+    { keys: '5', shown: '45' }] },
+];
+
 describe('line editing', () => {
-  for (const c of table.editCases) {
+  for (const c of [...table.editCases, ...pageEditCases]) {
     test(c.name, async () => {
       const session = await open();
       await answer(session, 0, '123');
