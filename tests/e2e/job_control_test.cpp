@@ -46,6 +46,17 @@ bool row_redrawn(const PtySession& session, const std::string& text) {
          session.cursor().column == static_cast<int>(text.size());
 }
 
+// After a continue: raw mode and the typed row "12" come back, and a 7 then completes the answer
+// 127 and the dialogue.
+void resume_and_finish(PtySession& session) {
+  ASSERT_TRUE(session.wait_for_continue());
+  ASSERT_TRUE(session.wait_until([&] {
+    return session.settings_changed() && row_redrawn(session, kPrompt0 + "12");
+  })) << session.screen_text();
+  session.type("7\r");
+  finish_dialogue(session, kReport127);
+}
+
 // --- The terminal's job-control keys --------------------------------------------------------
 
 // Ctrl-Z is the terminal's suspend key: the run stops with the settings given back, and a
@@ -60,12 +71,7 @@ TEST(JobControlKeys, CtrlZStopsTheRunAndTheRowComesBack) {
   expect_settings_restored(session);
   session.write_as_other_program("\r\n[1]+  Stopped   kestrum\r\n$ fg\r\n");
   session.send_signal(SIGCONT);
-  ASSERT_TRUE(session.wait_for_continue());
-  ASSERT_TRUE(session.wait_until([&] {
-    return session.settings_changed() && row_redrawn(session, kPrompt0 + "12");
-  })) << session.screen_text();
-  session.type("7\r");
-  finish_dialogue(session, kReport127);
+  resume_and_finish(session);
 }
 
 // Ctrl-\ is the terminal's quit key: the quit request, which ends the run as SIGQUIT does.
@@ -157,12 +163,7 @@ TEST(Background, ContinuedInTheBackgroundTheRunLeavesTheTerminalAlone) {
   }
   session.write_as_other_program("$ fg\r\n");
   session.foreground();
-  ASSERT_TRUE(session.wait_for_continue());
-  ASSERT_TRUE(session.wait_until([&] {
-    return session.settings_changed() && row_redrawn(session, kPrompt0 + "12");
-  })) << session.screen_text();
-  session.type("7\r");
-  finish_dialogue(session, kReport127);
+  resume_and_finish(session);
 }
 
 // Started with `&`: the run waits, stopped, before it touches the terminal, also where the
