@@ -115,6 +115,13 @@ void hold_stop_signal(int number) {
   if (g_signals.stop_fd < 0 && fd >= 0) g_signals.stop_fd = detail::off_standard_descriptors(fd);
 }
 
+// Takes the stop signals that are pending while held, without stopping.
+void discard_held_stops() {
+  const timespec no_wait{};
+  while (sigtimedwait(&g_signals.stops, nullptr, &no_wait) > 0) {
+  }
+}
+
 bool stop_pending() {
   sigset_t pending;
   if (sigpending(&pending) != 0) return false;
@@ -268,16 +275,24 @@ int continues_seen() {
 
 bool stop_until_continued(int base) {
   // A stop signal of the run's own, as the terminal's job control sends one to a background
-  // process; SIGSTOP where the parent left them all ignored. (Sending it discards a continue
-  // that is on its way at that very moment: a shell's fg then finds the run stopped, and a
-  // second fg brings it back.)
+  // process; SIGSTOP where the parent left them all ignored.
   if (g_signals.continues != base) return true;
   for (const int number : {SIGTTOU, SIGTTIN, SIGTSTP}) {
     if (sigismember(&g_signals.stops, number) != 1) continue;
     send_to_self(number);
+    // Held, the stop waits while the run looks again. A shell's fg gives the terminal before it
+    // sends its continue, so a continue that came since the look (taken, or discarded by the
+    // stop just sent) leaves the run in the foreground: the stop is then thrown away. A later
+    // continue discards the held stop itself.
+    if (g_signals.continues != base || terminal_in_foreground()) {
+      discard_held_stops();
+      return true;
+    }
     take_stop();
     return g_signals.continues != base;
   }
+  // SIGSTOP cannot be held: a continue sent at this very moment is lost with it, and a second
+  // fg brings the run back.
   send_to_self(SIGSTOP);
   return g_signals.continues != base;
 }
