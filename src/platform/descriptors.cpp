@@ -149,6 +149,12 @@ Received read_descriptor(int fd, std::span<unsigned char> into, int timeout_ms, 
     } else if (end_requested()) {
       return {ReadOutcome::kWoken, 0};
     }
+    // The terminal is read only from its foreground, as it is written: from the background, with
+    // the stop signals held, a read fails with EIO as after a hang-up. The run waits, stopped, to
+    // be brought back, or leaves the read to the end asked for meanwhile.
+    if (fd == terminal_fd() && !terminal_in_foreground() && !wait_for_foreground()) {
+      return {ReadOutcome::kWoken, 0};
+    }
     begin_blocking_call(fd);
     const ssize_t got = ::read(fd, into.data(), into.size());
     end_blocking_call();

@@ -166,6 +166,29 @@ TEST(Background, ContinuedInTheBackgroundTheRunLeavesTheTerminalAlone) {
   resume_and_finish(session);
 }
 
+// Stopped, then bg and at once fg, again and again: whichever way the run's own stop in the
+// background, a read it had under way and the shell's fg meet, the run is running and raw once
+// it has been brought back (neither left stopped, nor ended by a read from the background).
+TEST(Background, BroughtBackAtOnceAfterBgTheRunIsRunning) {
+  PtySession session(kProgram, {}, {.as_job = true, .job_shell = true});
+  wait_for_run_mode(session);
+  session.type("12");
+  ASSERT_TRUE(session.wait_for_text(kPrompt0 + "12"));
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round + 1));
+    session.send_signal(SIGTSTP);
+    ASSERT_TRUE(session.wait_for_stop());
+    session.background();
+    session.foreground();
+    ASSERT_TRUE(session.wait_until([&] {
+      return session.settings_changed() && !session.stopped() && session.settled({SIGCONT});
+    })) << (session.stopped() ? "left stopped after fg\n" : "not running in raw mode after fg\n")
+        << session.screen_text();
+  }
+  session.type("7\r");
+  finish_dialogue(session, kReport127);
+}
+
 // Started with `&`: the run waits, stopped, before it touches the terminal, also where the
 // parent left SIGTTOU ignored, which lets the system allow a background process anything. The
 // settings it puts back at the end are those the terminal had when it was given to it.
