@@ -47,6 +47,14 @@ bool writable_now(int fd) {
   return ::poll(&writable, 1, 0) != 0;  // an error is for the write to report
 }
 
+// The terminal is read and written only from its foreground: from the background the run
+// waits, stopped, to be brought back; false where it gives up, once its end is asked for. (From
+// the background the system would allow a write where SIGTTOU is blocked or ignored, and fail a
+// read with EIO while the stop signals are held, as after a hang-up.)
+bool may_use(int fd) {
+  return fd != terminal_fd() || terminal_in_foreground() || wait_for_foreground();
+}
+
 }  // namespace
 
 int descriptor_of(Stream stream) {
@@ -98,9 +106,7 @@ WriteResult write_descriptor(int fd, std::string_view bytes) {
   WriteResult result{WriteOutcome::kWritten, 0, 0};
   bool woken = false;
   while (!bytes.empty()) {
-    // The terminal is written only from its foreground: from the background the run waits,
-    // stopped, to be brought back, or gives up once its end is asked for.
-    if (fd == terminal_fd() && !terminal_in_foreground() && !wait_for_foreground()) {
+    if (!may_use(fd)) {
       result.outcome = WriteOutcome::kAbandoned;
       break;
     }
@@ -149,12 +155,7 @@ Received read_descriptor(int fd, std::span<unsigned char> into, int timeout_ms, 
     } else if (end_requested()) {
       return {ReadOutcome::kWoken, 0};
     }
-    // The terminal is read only from its foreground, as it is written: from the background, with
-    // the stop signals held, a read fails with EIO as after a hang-up. The run waits, stopped, to
-    // be brought back, or leaves the read to the end asked for meanwhile.
-    if (fd == terminal_fd() && !terminal_in_foreground() && !wait_for_foreground()) {
-      return {ReadOutcome::kWoken, 0};
-    }
+    if (!may_use(fd)) return {ReadOutcome::kWoken, 0};
     begin_blocking_call(fd);
     const ssize_t got = ::read(fd, into.data(), into.size());
     end_blocking_call();
