@@ -32,9 +32,8 @@ void on_failed_write(Signal signal, Origin origin) {
 }  // namespace
 
 void take_over_signals() {
-  for (const Signal request : {Signal::kTerminate, Signal::kHangUp, Signal::kQuit}) {
+  for (const Signal request : kInterruptSignals)
     platform::catch_signal(request, platform::Reaction::kEndRun);
-  }
   platform::catch_signal(Signal::kArithmeticFault, on_arithmetic_fault);
   platform::catch_signal(Signal::kBrokenPipe, on_failed_write);
   platform::catch_signal(Signal::kFileSizeLimit, on_failed_write);

@@ -6,8 +6,14 @@
 
 namespace kestrum::runtime {
 
-inline constexpr platform::SignalSet kInterruptRequests =
-    platform::bit(platform::Signal::kTerminate) | platform::bit(platform::Signal::kHangUp) |
-    platform::bit(platform::Signal::kQuit);
+inline constexpr platform::Signal kInterruptSignals[] = {
+    platform::Signal::kTerminate, platform::Signal::kHangUp, platform::Signal::kQuit};
+
+inline constexpr platform::SignalSet kInterruptRequests = [] {
+  platform::SignalSet set = 0;
+  for (const platform::Signal signal : kInterruptSignals)
+    set |= platform::bit(signal);
+  return set;
+}();
 
 }  // namespace kestrum::runtime
