@@ -342,6 +342,7 @@ void bind(Terminal& t) {
   g_console.decoder.reset(t.erase_key());
   g_console.editor.reset();
   g_console.output_count = 0;
+  g_console.held_echo.clear();
   runtime::bind_input({peek_input, take_input, close_input});
   runtime::bind_output({write_output, flush, close_output});
 }

@@ -16,7 +16,6 @@ class Transcript {
  public:
   /// From now on the codes put here go to standard output.
   void open();
-  bool active() const { return active_; }
 
   /// Writes console codes, translated as for a plain stream, with one write. Nothing is
   /// written while inactive or once a write has been lost; a write that fails is named on
