@@ -23,8 +23,8 @@ CONFIGURE := tools/configure.sh
 STEP := tools/check-step.sh
 
 .PHONY: all run check deps build-tools install uninstall package test-release test-asan \
-	test-fuzz build-check build-asan build-fuzz format-check format bench fuzz prove-sin-cos \
-	clean web serve-web
+	test-fuzz build-check build-asan build-fuzz run-fuzz format-check format bench fuzz \
+	prove-sin-cos clean web serve-web
 
 all: build-tools
 	@$(CONFIGURE) release
@@ -61,18 +61,19 @@ package: all
 	cpack --config $(RELEASE)/CPackConfig.cmake -B $(RELEASE)
 
 # In this order, one step at a time: the packages first, then the cheap check, then the builds.
-# Each step prints one line; its whole output is in build/logs/<step>.log.
+# Each step prints one line; its whole output is in build/logs/<step>.log. The test steps run
+# the tests alone, their builds being steps of their own.
 check:
 	@$(STEP) begin
 	@$(STEP) deps "installing the test packages" $(MAKE) deps
 	@$(STEP) format-check "checking the format" $(MAKE) format-check
 	@$(STEP) build-check "building check (release, -Werror)" $(MAKE) build-check
 	@$(STEP) web "building the web page (emscripten)" $(MAKE) web
-	@$(STEP) --tests build/check test-release "testing check" $(MAKE) test-release
+	@$(STEP) --tests build/check test-release "testing check" ctest --preset check
 	@$(STEP) build-asan "building asan (sanitizers)" $(MAKE) build-asan
-	@$(STEP) --tests build/asan test-asan "testing asan" $(MAKE) test-asan
+	@$(STEP) --tests build/asan test-asan "testing asan" ctest --preset asan
 	@$(STEP) build-fuzz "building fuzz (libFuzzer)" $(MAKE) build-fuzz
-	@$(STEP) --fuzz test-fuzz "fuzzing, $(FUZZ_SECONDS) s each target" $(MAKE) test-fuzz
+	@$(STEP) --fuzz test-fuzz "fuzzing, $(FUZZ_SECONDS) s each target" $(MAKE) run-fuzz
 	@$(STEP) end
 
 # The release build with the tests, warnings as errors (build/check; the program in it is the
@@ -99,6 +100,10 @@ build-fuzz:
 FUZZ_RUN_SECONDS = $(FUZZ_SECONDS)
 fuzz: FUZZ_RUN_SECONDS = $(LONG_FUZZ_SECONDS)
 test-fuzz fuzz: build-fuzz
+	@$(MAKE) --no-print-directory run-fuzz FUZZ_RUN_SECONDS=$(FUZZ_RUN_SECONDS)
+
+# The fuzz targets of the fuzz build as it stands.
+run-fuzz:
 	@ctest --preset fuzz -N | sed -n 's/^ *Test *#[0-9]*: *\(.*\)/Fuzzing \1 for $(FUZZ_RUN_SECONDS) seconds/p'
 	ctest --preset fuzz --timeout $$(( $(FUZZ_RUN_SECONDS) + 120 ))
 
