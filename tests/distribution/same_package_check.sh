@@ -2,11 +2,9 @@
 # Two `make package` runs of one source give the same bytes: this build packed twice, its files
 # given new times in between (as a rebuild gives them) and a second gone by, and every time in
 # the package is SOURCE_DATE_EPOCH: the environment's, or else the last commit's.
-set -euo pipefail
 build=$1
 source=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../support/check_script.sh"
 
 pack() {
   if ! cpack --config "$build/CPackConfig.cmake" -B "$work/$1" >"$work/log" 2>&1; then

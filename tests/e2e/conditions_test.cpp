@@ -177,7 +177,6 @@ TEST(BlockedSignals, TheRunStillActsOnItsOwn) {
 
 // --- A terminal that is resized -----------------------------------------------------------
 
-// Digits 1234567890 over and over: a typed line whose wraps show where they fall.
 class Resize : public ::testing::TestWithParam<ResizeCase> {};
 
 TEST_P(Resize, WrapAndCursorFollowTheNewSize) {

@@ -20,6 +20,8 @@ inline constexpr std::string_view kRemarkLine = "Don't laugh, it only took 2 min
 inline constexpr std::array<std::string_view, 4> kPrompts = {
     "Please enter A's magnitude: ", "Please enter A's degrees: ", "Please enter B's magnitude: ",
     "Please enter B's degrees: "};
+/// The first prompt, for a row built from it.
+inline const std::string kPrompt0(kPrompts[0]);
 inline constexpr std::string_view kProgressLine = "Adding...";
 inline constexpr std::string_view kClosingLine = "Ending...";
 inline constexpr std::string_view kBreakMessage = "^C";

@@ -16,8 +16,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const std::string kPrompt0(kPrompts[0]);
-
 // The terminal's settings are the job shell's own, as it put them when it took the terminal.
 void expect_shells_settings(const PtySession& session) {
   EXPECT_EQ(settings_difference(session.shell_settings(), session.settings_now()), "");

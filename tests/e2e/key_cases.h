@@ -65,8 +65,6 @@ struct ResizeCase {
   std::vector<ResizeStep> steps;
 };
 
-inline const std::string kPrompt0(kPrompts[0]);
-
 inline const ResizeCase kResizeCases[] = {
     // On 40 columns the title takes two rows, so the first prompt is on the fourth.
     {"GrowAtAPrompt", 40, 80, false, {{digits(0, 30), {kPrompt0 + digits(0, 30)}, {3, 58}}}},

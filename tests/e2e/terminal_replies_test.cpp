@@ -13,8 +13,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const std::string kPrompt0(kPrompts[0]);
-
 // Feeds the program's output to the emulator (and its replies back) for `duration`.
 void pump_for(PtySession& session, std::chrono::milliseconds duration) {
   const auto until = Clock::now() + duration;

@@ -468,13 +468,7 @@ void PtySession::send_signal(int signal_number) {
 }
 
 bool PtySession::wait_for_signal_taken(int signal_number, std::chrono::milliseconds timeout) {
-  const std::uint64_t bit = std::uint64_t{1} << (signal_number - 1);
-  return wait_until(
-             [&] {
-               const std::optional<ProcessStatus> status = read_process_status(program_pid_);
-               return result_.ended || (status && status->sleeping && (status->pending & bit) == 0);
-             },
-             timeout) &&
+  return wait_until([&] { return result_.ended || settled({signal_number}); }, timeout) &&
          !result_.ended;
 }
 
