@@ -82,16 +82,18 @@ skip_reason() {
   echo "${reason:-no reason given}"
 }
 
+verdict=FAILED
+[ "$status" -ne 0 ] || verdict=ok
 case "$kind" in
   plain)
-    line "$title" "$([ "$status" -eq 0 ] && echo ok || echo FAILED)" "$took"
+    line "$title" "$verdict" "$took"
     ;;
   tests)
     all=$(results | wc -l)
     skipped=$(results | awk -F '\t' '$3 == "Skipped"' | wc -l)
     summary="$all tests"
     [ "$skipped" -eq 0 ] || summary="$summary, $skipped skipped"
-    line "$title ($summary)" "$([ "$status" -eq 0 ] && echo ok || echo FAILED)" "$took"
+    line "$title ($summary)" "$verdict" "$took"
     results | awk -F '\t' '$3 == "Skipped" { print $1 "\t" $2 }' |
       while IFS=$'\t' read -r index test; do
         echo "  skipped $test"
@@ -99,7 +101,7 @@ case "$kind" in
       done
     ;;
   fuzz)
-    line "$title" "$([ "$status" -eq 0 ] && echo ok || echo FAILED)" "$took"
+    line "$title" "$verdict" "$took"
     results | while IFS=$'\t' read -r index target result time; do
       runs=$(test_output "$index" | sed -n 's/^stat::number_of_executed_units: *//p' | tail -n 1)
       [ "$result" = Passed ] && result=ok
