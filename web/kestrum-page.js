@@ -82,10 +82,12 @@ class PageSide {
     this.settle();
   }
 
+  // The end is told once the emulator has taken in everything written before it, so that the
+  // screen and the status under it agree when the status shows.
   end(status) {
     this.ended = true;
     this.keys.length = 0;
-    this.onEnd(status, this.standardOutput);
+    terminal.write('', () => this.onEnd(status, this.standardOutput));
   }
 
   ready() {
