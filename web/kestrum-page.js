@@ -108,7 +108,8 @@ class Screen {
     } else if (c === '\n') {
       this.lineFeed();
     } else if (c === '\b') {
-      if (!this.held && this.column > 0) --this.column;
+      // From a cursor held in the last column too, as terminals do: to the column before it.
+      if (this.column > 0) --this.column;
       this.held = false;
     } else if (c >= kBlank && c !== '\x7f') {
       this.glyph(c);

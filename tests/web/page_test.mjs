@@ -298,6 +298,66 @@ describe('dialogue', () => {
   });
 });
 
+// --- The page's screen ---------------------------------------------------------------------------
+
+// The screen alone, on rows of its own: the bytes written (each character one byte), the resizes
+// after them, and the rows and the cursor they leave.
+const screenCases = [
+  { name: 'a glyph in the last column holds the cursor there', size: [3, 4], writes: ['abcd'],
+    rows: ['abcd', '', ''], cursor: [0, 3] },
+  { name: 'the next glyph goes on in the row below', size: [3, 4], writes: ['abcde'],
+    rows: ['abcd', 'e', ''], cursor: [1, 1] },
+  { name: "the console's wrap: CR LF after the last column", size: [3, 4], writes: ['abcd\r\nef'],
+    rows: ['abcd', 'ef', ''], cursor: [1, 2] },
+  { name: 'BS in the first column moves nothing', size: [3, 4], writes: ['ab\r\n\bc'],
+    rows: ['ab', 'c', ''], cursor: [1, 1] },
+  { name: 'BS from the cursor held in the last column', size: [3, 4], writes: ['abcd\b'],
+    rows: ['abcd', '', ''], cursor: [0, 2] },
+  { name: 'erased across a wrap: up, to the last column, a blank', size: [3, 4],
+    writes: ['abcd\r\ne', '\b \b', '\x1b[A\x1b[99C '], rows: ['abc', '', ''], cursor: [0, 3] },
+  { name: 'the cursor query answered from the cursor', size: [3, 4], writes: ['ab\r\nc\x1b[6n'],
+    rows: ['ab', 'c', ''], cursor: [1, 1], answer: '\x1b[2;2R' },
+  { name: 'clear and home', size: [3, 4], writes: ['ab\r\ncd\x1b[2J\x1b[H'],
+    rows: ['', '', ''], cursor: [0, 0] },
+  { name: 'a line feed on the bottom row scrolls', size: [2, 4], writes: ['a\r\nb\r\nc'],
+    rows: ['b', 'c'], cursor: [1, 1] },
+  { name: 'other sequences and controls show nothing', size: [2, 4],
+    writes: ['\x1b[?25l\x1b]0;title\x07\x1b[1ma\x07\x01'], rows: ['a', ''], cursor: [0, 1] },
+  { name: 'a glyph split between writes', size: [2, 4], writes: ['\xc3', '\xa9'], rows: ['\u00e9', ''],
+    cursor: [0, 1] },
+  { name: 'narrowed: the line wrapped again, the cursor after the same character', size: [4, 8],
+    writes: ['ab\r\nPrompt: 12345'], resizes: [[4, 6]],
+    rows: ['ab', 'Prompt', ': 1234', '5'], cursor: [3, 1] },
+  { name: 'widened: the wrapped rows joined', size: [4, 6], writes: ['Prompt\r\n: 1'],
+    resizes: [[4, 10]], rows: ['Prompt: 1', '', '', ''], cursor: [0, 9] },
+  { name: 'widened to the cursor: it goes to the row below', size: [4, 6], writes: ['Prompt\r\n: 12'],
+    resizes: [[4, 10]], rows: ['Prompt: 12', '', '', ''], cursor: [1, 0] },
+  { name: 'fewer rows scroll the top off; more bring it back', size: [3, 4],
+    writes: ['a\r\nb\r\nc'], resizes: [[2, 4], [3, 4]], rows: ['a', 'b', 'c'], cursor: [2, 1] },
+];
+
+describe('the screen', () => {
+  let session;
+  before(async () => { session = await open(); });
+  after(async () => { await close(session); });
+  for (const c of screenCases) {
+    test(c.name, async () => {
+      const shown = await session.page.evaluate((k) => {
+        const elements = ['div', 'div', 'div'].map((t) => document.createElement(t));
+        const made = new kestrum.screen.constructor(...elements);
+        made.reset(...k.size);
+        let answer = '';
+        for (const bytes of k.writes) {
+          answer += made.write(Uint8Array.from(bytes, (b) => b.charCodeAt(0)));
+        }
+        for (const size of k.resizes ?? []) made.resize(...size);
+        return { rows: made.text(), cursor: [made.row, made.column], answer };
+      }, c);
+      assert.deepEqual(shown, { rows: c.rows, cursor: c.cursor, answer: c.answer ?? '' });
+    });
+  }
+});
+
 // --- The line editor and a resize ----------------------------------------------------------------
 
 // A page has no job control: there Ctrl-Z, the suspend key of a terminal, is ignored like the
