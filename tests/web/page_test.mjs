@@ -445,7 +445,7 @@ describe('resize while an answer is typed', () => {
     { name: 'narrowed across the answer', from: 80, to: 31, before: '12345', after: '6\x7f\x7f' },
     // Leading zeros, so that the answer wraps at 40 columns and is still a whole number.
     { name: 'widened after a wrap', from: 40, to: 80, before: '0000000001234', after: '\x7f\x7f9' },
-    { name: 'narrowed twice the answer', from: 80, to: 30, before: '1234', after: '\x7f5' },
+    { name: 'narrowed below the prompt and the answer', from: 80, to: 30, before: '1234', after: '\x7f5' },
   ];
   for (const c of cases) {
     test(c.name, async () => {
@@ -611,6 +611,9 @@ describe('phone', () => {
     await waitFor(session, async () => (await lineShown(session, table.prompts[1])) === '34', 'recall');
     await tapKey(session, 'break');
     assert.equal(await ending(session), endText(255));
+    assert.ok(await page.evaluate(() =>
+      document.getElementById('again').getBoundingClientRect().bottom <= window.innerHeight),
+    'Run again in view');
     assert.deepEqual(await page.evaluate(() => globalThis.typedData),
       ['\r', '\x04', '\x06', '\x03']);
     await close(session);
