@@ -611,9 +611,10 @@ describe('phone', () => {
     await waitFor(session, async () => (await lineShown(session, table.prompts[1])) === '34', 'recall');
     await tapKey(session, 'break');
     assert.equal(await ending(session), endText(255));
-    assert.ok(await page.evaluate(() =>
-      document.getElementById('again').getBoundingClientRect().bottom <= window.innerHeight),
-    'Run again in view');
+    assert.deepEqual(await page.evaluate(() => [
+      document.getElementById('again').getBoundingClientRect().bottom <= window.innerHeight,
+      document.getElementById('key-row').getClientRects().length,
+    ]), [true, 0], 'Run again in view, in the key row\'s place');
     assert.deepEqual(await page.evaluate(() => globalThis.typedData),
       ['\r', '\x04', '\x06', '\x03']);
     await close(session);
