@@ -527,7 +527,10 @@ function fit() {
   const width = document.documentElement.clientWidth - padding;
   const keysHeight = keyRow.hidden ? 0 : keyRow.getBoundingClientRect().height +
     parseFloat(getComputedStyle(keyRow).marginTop);
-  const height = (window.visualViewport?.height ?? window.innerHeight) - padding - keysHeight;
+  // The visual viewport at the page's own scale: a pinch zoom changes no row.
+  const viewport = window.visualViewport;
+  const height = (viewport ? viewport.height * viewport.scale : window.innerHeight) - padding -
+    keysHeight;
   const columns = Math.max(kLeastColumns, Math.min(kColumns, Math.floor(width / screen.cell.width)));
   const rows = Math.max(kLeastRows, Math.min(kRows, Math.floor(height / screen.cell.height)));
   screenBox.style.width = `${columns * screen.cell.width}px`;
