@@ -709,14 +709,17 @@ describe('layout and focus', () => {
   test('keys typed before the program is ready are kept', async () => {
     const page = await browser.newPage();
     const problems = watch(page, origin + '/');
+    // The keys come as the program's WebAssembly is about to be compiled.
     await page.evaluateOnNewDocument(() => {
-      document.addEventListener('DOMContentLoaded', () => {
+      const instantiate = WebAssembly.instantiate;
+      WebAssembly.instantiate = (...args) => {
         globalThis.blankWhenTyped = kestrum.screen.text().every((row) => row === '');
         for (const key of ['3', 'Enter', '4']) {
           document.getElementById('keys').dispatchEvent(
             new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
         }
-      });
+        return instantiate(...args);
+      };
     });
     await page.goto(origin + '/');
     const session = { page, problems };
