@@ -20,6 +20,12 @@ function byteString(bytes) {
   return text + '"';
 }
 
+// The page's script less its comment lines and blank lines, a quarter of it gzipped. (None of
+// its strings spans lines, so a line that begins with // is a comment.)
+function withoutCommentLines(text) {
+  return text.split('\n').filter((line) => !/^\s*(\/\/.*)?$/.test(line)).join('\n');
+}
+
 function hash(text) {
   return `'sha256-${crypto.createHash('sha256').update(text, 'utf8').digest('base64')}'`;
 }
@@ -30,7 +36,7 @@ const script = [
   '(() => {',
   `const kProgramBytes = ${byteString(fs.readFileSync(programWasm))};`,
   fs.readFileSync(programJs, 'utf8'),
-  read('kestrum-page.js'),
+  withoutCommentLines(read('kestrum-page.js')),
   '})();',
 ].join('\n');
 
