@@ -627,6 +627,17 @@ describe('keyboard and screen readers', () => {
     return ending(session);
   }
 
+  test('Shift-Tab leaves the keys during a run; the program never sees it', async () => {
+    const session = await open();
+    await session.page.evaluate(() => { globalThis.typedData.length = 0; });
+    await press(session.page, ['Shift', 'Tab']);
+    assert.deepEqual(await session.page.evaluate(() =>
+      [document.activeElement.id === 'keys', globalThis.typedData]), [false, []]);
+    await type(session, '5');
+    await waitForRow(session, table.firstPromptRow, table.prompts[0] + '5');
+    await close(session);
+  });
+
   test('after the end, Tab reaches Run again and Enter starts a new run', async () => {
     const session = await open();
     await wholeRun(session);
