@@ -31,9 +31,17 @@ function percentile99(values) {
 // mutation observer): the row is drawn. The frame that paints it is the next whose animation
 // frame callbacks run: its time is taken there, the paint following at once. For the first
 // prompt the time is from the start of navigation; for a key, from the key event's time stamp.
+// A key's echo is late when a frame began after the key and before the one that painted it.
 function probe(prompt) {
-  const figures = { firstPrompt: null, drawn: [], painted: [] };
+  const figures = { firstPrompt: null, drawn: [], painted: [], late: 0 };
   globalThis.kestrumFigures = figures;
+  const frames = [];  // when each frame began, the latest last
+  const everyFrame = (time) => {
+    frames.push(time);
+    if (frames.length > 100) frames.shift();
+    requestAnimationFrame(everyFrame);
+  };
+  requestAnimationFrame(everyFrame);
   let keyAt = null;
   new MutationObserver(() => {
     const rows = document.getElementById('rows');
@@ -46,7 +54,10 @@ function probe(prompt) {
       const from = keyAt;
       keyAt = null;
       figures.drawn.push(performance.now() - from);
-      requestAnimationFrame(() => figures.painted.push(performance.now() - from));
+      requestAnimationFrame((frame) => {
+        if (frames.some((time) => time > from && time < frame)) ++figures.late;
+        figures.painted.push(performance.now() - from);
+      });
     }
   }).observe(document, { subtree: true, childList: true, characterData: true });
   addEventListener('keydown', (event) => { keyAt = event.timeStamp; }, true);
@@ -70,6 +81,7 @@ const warm = [];
 const slow = [];
 let drawn = [];
 let painted = [];
+let late = 0;
 for (let i = 0; i < kLoads; ++i) {
   // A context of its own: nothing cached. Then the same page again, its file revalidated.
   const context = await chromium.browser.createBrowserContext();
@@ -86,7 +98,7 @@ for (let i = 0; i < kLoads; ++i) {
         { polling: 1 }, k);
       await new Promise((resolve) => setTimeout(resolve, 20 + (k * 7) % 17));
     }
-    ({ drawn, painted } = await again.evaluate(() => globalThis.kestrumFigures));
+    ({ drawn, painted, late } = await again.evaluate(() => globalThis.kestrumFigures));
   }
   if (i < kSlowLoads) {
     const throttled = await context.newPage();
@@ -112,5 +124,6 @@ console.log(`navigation to the first prompt painted, 400 ms round trip and 50 Ki
   `${ms(median(slow))}, slowest ${ms(Math.max(...slow))} of ${kSlowLoads} loads (target <= 2500)`);
 console.log(`key event to its echo drawn in the row: median ${median(drawn).toFixed(2)} ms, p99 ` +
   `${percentile99(drawn).toFixed(2)} ms of ${kKeys} keys`);
-console.log(`key event to its echo painted: median ${median(painted).toFixed(1)} ms, p99 ` +
-  `${percentile99(painted).toFixed(1)} ms of ${kKeys} keys (target: p99 <= 16)`);
+console.log(`key event to the frame that paints its echo: median ${median(painted).toFixed(1)} ` +
+  `ms, p99 ${percentile99(painted).toFixed(1)} ms of ${kKeys} keys; painted by the first frame ` +
+  `begun after the key: ${kKeys - late} of ${kKeys} (target: p99 within one frame, 16 ms)`);
