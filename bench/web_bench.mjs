@@ -2,14 +2,16 @@
 // of its one file gzipped; the time from navigation to the first prompt painted, cold (a fresh
 // profile), warm (the same profile again) and on a slow link (400 ms round trip, 50 KiB/s); and
 // the delay from a key event to the frame that paints its echo.
-// Usage: node bench/web_bench.mjs PAGE_DIR NPM_DIR
+// Usage: node bench/web_bench.mjs PAGE_DIR NPM_DIR [VERDICT_FILE]
+// With VERDICT_FILE, one line a figure is appended to it: what, figure, target, met or missed,
+// separated by tabs.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
 import { launch, serve } from '../tests/web/browser.mjs';
 
-const [pageDir, npmDir] = process.argv.slice(2);
+const [pageDir, npmDir, verdictFile] = process.argv.slice(2);
 const kLoads = 20;
 const kSlowLoads = 5;
 const kKeys = 200;
@@ -127,3 +129,20 @@ console.log(`key event to its echo drawn in the row: median ${median(drawn).toFi
 console.log(`key event to the frame that paints its echo: median ${median(painted).toFixed(1)} ` +
   `ms, p99 ${percentile99(painted).toFixed(1)} ms of ${kKeys} keys; painted by the first frame ` +
   `begun after the key: ${kKeys - late} of ${kKeys} (target: p99 within one frame, 16 ms)`);
+
+if (verdictFile) {
+  const row = (what, figure, target, met) =>
+    `${what}\t${figure}\t${target}\t${met ? 'met' : 'missed'}\n`;
+  const first = (loads) => `${ms(median(loads))} median`;
+  fs.appendFileSync(verdictFile,
+    row('the web page: its one file gzipped', `${(size / 1000).toFixed(1)} KB`, 'at most 40 KB',
+      size <= 40 * 1000) +
+    row('the web page: first prompt, cold', first(cold), 'at most 300 ms', median(cold) <= 300) +
+    row('the web page: first prompt, warm', first(warm), 'at most 300 ms', median(warm) <= 300) +
+    row('the web page: first prompt, 400 ms and 50 KiB/s', first(slow), 'at most 2500 ms',
+      median(slow) <= 2500) +
+    // Within one frame: each echo painted by the first frame begun after its key, but for 1%.
+    row('the web page: key to the frame that paints its echo',
+      `p99 ${percentile99(painted).toFixed(1)} ms, ${kKeys - late} of ${kKeys} in the first frame`,
+      'p99 within one frame', late <= kKeys / 100));
+}
