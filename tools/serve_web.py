@@ -41,7 +41,8 @@ class PageHandler(http.server.BaseHTTPRequestHandler):
             return
         with open(found, "rb") as file:
             body = file.read()
-        compressed = "gzip" in self.headers.get("Accept-Encoding", "") and len(body) >= LEAST_COMPRESSED
+        accepted = self.headers.get("Accept-Encoding", "")
+        compressed = "gzip" in accepted and len(body) >= LEAST_COMPRESSED
         if compressed:
             body = gzip.compress(body, compresslevel=9, mtime=0)
         # The tag names the bytes sent: the compressed form has a tag of its own.
@@ -92,7 +93,8 @@ def main(argv):
         server = http.server.ThreadingHTTPServer((HOST, port), PageHandler)
     except OSError as error:
         if error.errno != errno.EADDRINUSE:
-            sys.stderr.write("serve-web: cannot serve on %s port %d: %s\n" % (HOST, port, error.strerror))
+            sys.stderr.write("serve-web: cannot serve on %s port %d: %s\n"
+                             % (HOST, port, error.strerror))
             return 1
         print("Port %d is taken (another server?); serving on a free port instead." % port)
         server = http.server.ThreadingHTTPServer((HOST, 0), PageHandler)

@@ -531,8 +531,9 @@ function fit() {
   const viewport = window.visualViewport;
   const height = (viewport ? viewport.height * viewport.scale : window.innerHeight) - padding -
     keysHeight;
-  const columns = Math.max(kLeastColumns, Math.min(kColumns, Math.floor(width / screen.cell.width)));
-  const rows = Math.max(kLeastRows, Math.min(kRows, Math.floor(height / screen.cell.height)));
+  const within = (value, least, most) => Math.max(least, Math.min(most, Math.floor(value)));
+  const columns = within(width / screen.cell.width, kLeastColumns, kColumns);
+  const rows = within(height / screen.cell.height, kLeastRows, kRows);
   screenBox.style.width = `${columns * screen.cell.width}px`;
   if (rows !== screen.rows || columns !== screen.columns) {
     screen.resize(rows, columns);

@@ -14,7 +14,9 @@ const read = (file) => fs.readFileSync(path.join(sourceDir, file), 'utf8');
 // Escaped: what ends the literal, what the HTML parser would change (CR, NUL) or end the script
 // at ('<' of "</script" and "<!--").
 function byteString(bytes) {
-  const escapes = { 0x00: '\\x00', 0x0a: '\\n', 0x0d: '\\r', 0x22: '\\"', 0x3c: '\\x3c', 0x5c: '\\\\' };
+  const escapes = {
+    0x00: '\\x00', 0x0a: '\\n', 0x0d: '\\r', 0x22: '\\"', 0x3c: '\\x3c', 0x5c: '\\\\',
+  };
   let text = '"';
   for (const byte of bytes) text += escapes[byte] ?? String.fromCharCode(byte);
   return text + '"';

@@ -108,7 +108,8 @@ function trimmed(text) {
 /// not told apart from an empty cell, as in the pseudo-terminal tests.
 function screen({ page }) {
   return page.evaluate(() => ({
-    rows: [...document.querySelectorAll('#rows .row')].map((row) => row.textContent.replace(/ +$/, '')),
+    rows: [...document.querySelectorAll('#rows .row')]
+      .map((row) => row.textContent.replace(/ +$/, '')),
     cursor: [kestrum.screen.row, kestrum.screen.column],
     columns: kestrum.screen.columns,
   }));
@@ -119,7 +120,8 @@ function show(shown) {
     `\ncursor ${shown.cursor}`;
 }
 
-/// Waits until `fits(screen)` (or the promise it gives) holds; fails with the screen as it is otherwise.
+/// Waits until `fits(screen)` (or the promise it gives) holds; fails with the screen as it is
+/// otherwise.
 async function waitFor(session, fits, what) {
   const deadline = Date.now() + kScreenTimeoutMs;
   for (;;) {
@@ -316,7 +318,8 @@ const screenCases = [
   { name: 'erased across a wrap: up, right to the last column, erased to the end', size: [3, 4],
     writes: ['abcd\r\ne', '\b \b', '\x1b[A\x1b[3C\x1b[K'], rows: ['abc', '', ''], cursor: [0, 3] },
   { name: 'typed again after an erase across a wrap', size: [3, 4],
-    writes: ['abcd\r\n', '\x1b[A\x1b[3C\x1b[K', 'x\r\ny'], rows: ['abcx', 'y', ''], cursor: [1, 1] },
+    writes: ['abcd\r\n', '\x1b[A\x1b[3C\x1b[K', 'x\r\ny'], rows: ['abcx', 'y', ''],
+    cursor: [1, 1] },
   { name: 'narrowed after an erase across a wrap', size: [3, 4],
     writes: ['abcd\r\n', '\x1b[A\x1b[3C\x1b[K'], resizes: [[3, 2]], rows: ['ab', 'c', ''],
     cursor: [1, 1] },
@@ -328,15 +331,16 @@ const screenCases = [
     rows: ['b', 'c'], cursor: [1, 1] },
   { name: 'other sequences and controls show nothing', size: [2, 4],
     writes: ['\x1b[?25l\x1b]0;title\x07\x1b[1ma\x07\x01'], rows: ['a', ''], cursor: [0, 1] },
-  { name: 'a glyph split between writes', size: [2, 4], writes: ['\xc3', '\xa9'], rows: ['\u00e9', ''],
-    cursor: [0, 1] },
+  { name: 'a glyph split between writes', size: [2, 4], writes: ['\xc3', '\xa9'],
+    rows: ['\u00e9', ''], cursor: [0, 1] },
   { name: 'narrowed: the line wrapped again, the cursor after the same character', size: [4, 8],
     writes: ['ab\r\nPrompt: 12345'], resizes: [[4, 6]],
     rows: ['ab', 'Prompt', ': 1234', '5'], cursor: [3, 1] },
   { name: 'widened: the wrapped rows joined', size: [4, 6], writes: ['Prompt\r\n: 1'],
     resizes: [[4, 10]], rows: ['Prompt: 1', '', '', ''], cursor: [0, 9] },
-  { name: 'widened to the cursor: it goes to the row below', size: [4, 6], writes: ['Prompt\r\n: 12'],
-    resizes: [[4, 10]], rows: ['Prompt: 12', '', '', ''], cursor: [1, 0] },
+  { name: 'widened to the cursor: it goes to the row below', size: [4, 6],
+    writes: ['Prompt\r\n: 12'], resizes: [[4, 10]], rows: ['Prompt: 12', '', '', ''],
+    cursor: [1, 0] },
   { name: 'fewer rows scroll the top off; more bring it back', size: [3, 4],
     writes: ['a\r\nb\r\nc'], resizes: [[2, 4], [3, 4]], rows: ['a', 'b', 'c'], cursor: [2, 1] },
 ];
@@ -450,7 +454,8 @@ describe('resize while an answer is typed', () => {
     { name: 'narrowed across the answer', from: 80, to: 31, before: '12345', after: '6\x7f\x7f' },
     // Leading zeros, so that the answer wraps at 40 columns and is still a whole number.
     { name: 'widened after a wrap', from: 40, to: 80, before: '0000000001234', after: '\x7f\x7f9' },
-    { name: 'narrowed below the prompt and the answer', from: 80, to: 30, before: '1234', after: '\x7f5' },
+    { name: 'narrowed below the prompt and the answer', from: 80, to: 30, before: '1234',
+      after: '\x7f5' },
   ];
   for (const c of cases) {
     test(c.name, async () => {
@@ -491,7 +496,8 @@ describe('one file', () => {
       .map(([name, ...values]) => [name, values]));
     assert.deepEqual(directives['default-src'], ["'none'"]);
     const hashes = (values) => values.filter((v) => /^'sha256-[A-Za-z0-9+/=]+'$/.test(v));
-    assert.deepEqual(directives['script-src'].filter((v) => !hashes([v]).length), ["'wasm-unsafe-eval'"]);
+    assert.deepEqual(directives['script-src'].filter((v) => !hashes([v]).length),
+      ["'wasm-unsafe-eval'"]);
     assert.equal(hashes(directives['script-src']).length, 1);
     assert.equal(hashes(directives['style-src']).length, 1);
     assert.equal(directives['style-src'].length, 1);
@@ -526,7 +532,8 @@ describe('serving', () => {
     const tag = first.headers.get('etag');
     assert.match(tag ?? '', /^".+"$/);
     assert.equal(await first.text(), fs.readFileSync(path.join(pageDir, 'index.html'), 'utf8'));
-    const again = await fetch(origin + '/', { headers: { 'Accept-Encoding': 'gzip', 'If-None-Match': tag } });
+    const again = await fetch(origin + '/',
+      { headers: { 'Accept-Encoding': 'gzip', 'If-None-Match': tag } });
     assert.equal(again.status, 304);
   });
 
@@ -613,7 +620,8 @@ describe('phone', () => {
     await waitForPrompt(session, 1);
     await tapKey(session, 'recall-one');
     await tapKey(session, 'recall-all');
-    await waitFor(session, async () => (await lineShown(session, table.prompts[1])) === '34', 'recall');
+    await waitFor(session, async () => (await lineShown(session, table.prompts[1])) === '34',
+      'recall');
     await tapKey(session, 'break');
     assert.equal(await ending(session), endText(255));
     assert.deepEqual(await page.evaluate(() => [
@@ -650,7 +658,8 @@ describe('keyboard and screen readers', () => {
     assert.equal(await session.page.evaluate(() => document.activeElement.id), 'again');
     await session.page.keyboard.press('Enter');
     await waitForRow(session, table.firstPromptRow, trimmed(table.prompts[0]));
-    assert.equal(await session.page.evaluate(() => document.getElementById('status').textContent), '');
+    assert.equal(await session.page.evaluate(() =>
+      document.getElementById('status').textContent), '');
     await type(session, '7');
     await waitForRow(session, table.firstPromptRow, table.prompts[0] + '7');
     await close(session);
@@ -672,8 +681,8 @@ describe('keyboard and screen readers', () => {
     assert.equal(await session.page.evaluate(() =>
       document.getElementById('log').getAttribute('role')), 'log');
     assert.deepEqual(await told(session), [table.title, table.remark,
-      trimmed(table.prompts[0]), '3', trimmed(table.prompts[1]), '0', trimmed(table.prompts[2]), '4',
-      trimmed(table.prompts[3]), '90', table.progress, report, table.closing]);
+      ...['3', '0', '4', '90'].flatMap((a, i) => [trimmed(table.prompts[i]), a]),
+      table.progress, report, table.closing]);
     await close(session);
   });
 
@@ -697,7 +706,9 @@ describe('keyboard and screen readers', () => {
 // --- Layout and focus ----------------------------------------------------------------------------
 
 describe('layout and focus', () => {
-  for (const viewport of [{ width: 1280, height: 500 }, { width: 640, height: 250, deviceScaleFactor: 2 }]) {
+  // A short window, and the same at 200% zoom.
+  const viewports = [{ width: 1280, height: 500 }, { width: 640, height: 250, deviceScaleFactor: 2 }];
+  for (const viewport of viewports) {
     test(`the end in view at ${viewport.width}x${viewport.height}`, async () => {
       const session = await open({ viewport });
       for (const [i, a] of ['3', '0', '4', '90'].entries()) await answer(session, i, a);
