@@ -5,6 +5,7 @@
 
 #include "console/core/codes.h"
 #include "platform/process.h"
+#include "platform/terminal_device.h"
 
 namespace kestrum::console {
 namespace {
@@ -26,36 +27,44 @@ ReadResult TerminalInput::read(int timeout_ms) {
     input.arrived_ms = now_ms();
     if (report_.begun()) {
       // The rest of a report that outlasted its wait: swallowed whole whenever it comes.
-      if (scan(input)) {
-        answering_ = true;
+      if (scan(input).complete) {
+        answer_seen();
         return ReadResult::of(ReadResult::Kind::kInterrupted);
       }
       continue;
     }
-    // A terminal taken not to answer shows that it does by a report among the keys.
-    if (!answering_ && observer_.feed(input.byte).complete) answering_ = true;
+    // A terminal taken not to answer shows that it does by a report among the keys, and an
+    // answer owed comes there when no wait is on.
+    if ((!answering_ || owed_ > 0) && observer_.feed(input.byte).complete) answer_seen();
     return input;
   }
 }
 
-void TerminalInput::hold(std::string_view bytes, long long arrived_ms) {
+bool TerminalInput::answer_seen() {
+  answering_ = true;
+  if (owed_ == 0) return false;
+  --owed_;
+  return true;
+}
+
+void TerminalInput::hold(std::string_view bytes, long long arrived_ms, bool esc_taken) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     // An Esc the scanner took keeps its own arrival, which tells an Esc key from a sequence.
-    const long long at =
-        i == 0 && bytes[i] == static_cast<char>(kEscCode) ? esc_arrived_ms_ : arrived_ms;
+    const long long at = i == 0 && esc_taken ? esc_arrived_ms_ : arrived_ms;
     held_.push(ReadResult::of(static_cast<unsigned char>(bytes[i]), at));
   }
 }
 
-bool TerminalInput::scan(ReadResult input) {
+CursorReportScanner::Step TerminalInput::scan(ReadResult input) {
   const CursorReportScanner::Step step = report_.feed(input.byte);
-  hold(step.handed_back, input.arrived_ms);
-  if (input.byte == kEscCode && !step.complete) esc_arrived_ms_ = input.arrived_ms;
-  return step.complete;
+  hold(step.handed_back, input.arrived_ms, step.esc_taken);
+  if (input.byte == kEscCode && report_.lone_esc()) esc_arrived_ms_ = input.arrived_ms;
+  return step;
 }
 
 void TerminalInput::release_report() {
-  hold(report_.release(), now_ms());
+  // What goes back is a lone Esc the scanner took.
+  hold(report_.release(), now_ms(), true);
 }
 
 std::optional<CursorPosition> TerminalInput::await_cursor_report(int timeout_ms) {
@@ -63,29 +72,46 @@ std::optional<CursorPosition> TerminalInput::await_cursor_report(int timeout_ms)
   // looked at, and nothing more is waited for, so that keys are not held up.
   const long long deadline = now_ms() + (answering_ ? timeout_ms : 0);
   bool begun = report_.begun();
+  report_.wait_begins();
   while (held_.size() < kHeldKeys) {
     const long long left = deadline - now_ms();
     ReadResult input = input_.read(static_cast<int>(std::max(left, 0LL)));
     if (input.kind == ReadResult::Kind::kByte) {
       input.arrived_ms = now_ms();
-      if (scan(input)) {
-        answering_ = true;
+      const CursorReportScanner::Step step = scan(input);
+      if (step.complete) {
+        // An answer to an earlier query shows the terminal answers; this one's is still to come.
+        if (answer_seen()) {
+          begun = true;
+          continue;
+        }
+        release_report();
+        if (step.cancelled) return std::nullopt;
         return report_.position();
       }
       begun = begun || report_.begun();
       continue;
     }
     if (input.kind == ReadResult::Kind::kTimeout) break;
-    // Other signals of ours leave the wait to run its course; the end of the run does not.
-    if (input.kind == ReadResult::Kind::kInterrupted && !platform::end_requested()) continue;
-    // The bytes of a report cut short come before the end, in the order they arrived.
+    if (input.kind == ReadResult::Kind::kInterrupted && !platform::end_requested()) {
+      // Other signals of ours leave the wait to run its course. A stop gave the terminal back:
+      // it is not read again until the run's settings are back, and its answer, which may come
+      // meanwhile, is then the one owed to this query.
+      if (platform::run_settings_in_force()) continue;
+      ++owed_;
+      release_report();
+      return std::nullopt;
+    }
+    // The end of the run: the bytes of a report cut short come before it, in the order they
+    // arrived.
     release_report();
     if (input.kind == ReadResult::Kind::kEnd) held_.push(input);
     return std::nullopt;
   }
   // No answer in time. One that has begun is still taken as one; none at all means a terminal
-  // that does not answer.
+  // that does not answer. Answers still owed were lost (another reader took them).
   if (!begun && !report_.begun()) answering_ = false;
+  owed_ = 0;
   release_report();
   return std::nullopt;
 }

@@ -1,8 +1,10 @@
 // The keys of a terminal that answers the cursor query: the keys held back while the console
 // waited for an answer come first, in order, then the terminal's stream. Each byte is stamped
 // with its arrival, for the key decoder's pauses. The terminal's answer is never typed: one
-// that has begun when the wait ends is swallowed whenever its rest comes, and a terminal that
-// did not answer in time is no longer waited for until an answer is seen among the keys.
+// that has begun when the wait ends is swallowed whenever its rest comes (the keys typed after
+// the wait stay keys where they do not complete it), an answer owed to a wait that a stop cut
+// short is not taken for a later query's, and a terminal that did not answer in time is no
+// longer waited for until an answer is seen among the keys.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +23,7 @@ class TerminalInput {
   void open() {
     input_.open(platform::Stream::kTerminal);
     held_.clear();
+    observer_.wait_begins();
   }
   /// Of the stream's next bytes, the `normal` ones after the `earlier` ones were typed under the
   /// terminal's normal settings: a line feed among them is an Enter.
@@ -29,8 +32,9 @@ class TerminalInput {
   }
   /// The next held key, or the next read of the stream.
   ReadResult read(int timeout_ms);
-  /// Waits up to timeout_ms for the answer to the cursor query (not at all for a terminal taken
-  /// not to answer), holding back the keys that come meanwhile; nullopt when none came in time,
+  /// Waits up to timeout_ms for the answer to the cursor query just sent (not at all for a
+  /// terminal taken not to answer), holding back the keys that come meanwhile; nullopt when none
+  /// came in time, a stop cut the wait short (the terminal's settings are then not the run's),
   /// or the run is to end.
   std::optional<CursorPosition> await_cursor_report(int timeout_ms);
   /// Drops the held keys and those read but not handed out.
@@ -38,6 +42,7 @@ class TerminalInput {
     held_.clear();
     input_.discard();
     report_ = CursorReportScanner{};
+    owed_ = 0;
   }
 
  private:
@@ -45,10 +50,13 @@ class TerminalInput {
   // short fits in after them.
   static constexpr std::size_t kHeldKeys = 64;
 
-  void hold(std::string_view bytes, long long arrived_ms);
-  // Passes a byte through the report scanner, holding what is not a report; true when it
-  // completed one.
-  bool scan(ReadResult input);
+  // Holds bytes that arrived at `arrived_ms`; with `esc_taken` the first is an Esc taken
+  // earlier, which keeps its own arrival.
+  void hold(std::string_view bytes, long long arrived_ms, bool esc_taken);
+  // Passes a byte through the report scanner, holding what is not a report.
+  CursorReportScanner::Step scan(ReadResult input);
+  // A complete answer was seen; true where it is one owed to an earlier wait.
+  bool answer_seen();
   // The wait is over: a lone Esc taken goes back; a begun report stays for its rest.
   void release_report();
 
@@ -59,6 +67,9 @@ class TerminalInput {
   // False once a query got no answer in time, until a report is seen again.
   bool answering_ = true;
   CursorReportScanner observer_;  // looks for a report among the keys, taking nothing
+  // Answers still to come to queries whose wait a stop cut short: the terminal answers in order,
+  // so the next ones it sends are theirs.
+  unsigned owed_ = 0;
 };
 
 }  // namespace kestrum::console

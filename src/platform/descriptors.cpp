@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/process.h"
+#include "platform/terminal_device.h"
 #include "signal_state.h"
 #include "terminal_state.h"
 #include "wake.h"
@@ -53,6 +54,12 @@ bool writable_now(int fd) {
 // read with EIO while the stop signals are held, as after a hang-up.)
 bool may_use(int fd) {
   return fd != terminal_fd() || terminal_in_foreground() || wait_for_foreground();
+}
+
+// The terminal is read only under the run's settings: what comes while a stop has given the
+// terminal back is counted when they return, as typed under the others.
+bool may_read(int fd) {
+  return fd != terminal_fd() || run_settings_in_force();
 }
 
 }  // namespace
@@ -155,7 +162,7 @@ Received read_descriptor(int fd, std::span<unsigned char> into, int timeout_ms, 
     } else if (end_requested()) {
       return {ReadOutcome::kWoken, 0};
     }
-    if (!may_use(fd)) return {ReadOutcome::kWoken, 0};
+    if (!may_use(fd) || !may_read(fd)) return {ReadOutcome::kWoken, 0};
     begin_blocking_call(fd);
     const ssize_t got = ::read(fd, into.data(), into.size());
     end_blocking_call();

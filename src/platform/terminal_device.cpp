@@ -192,6 +192,10 @@ TypedAhead resume_raw_mode() {
   return take_terminal();
 }
 
+bool run_settings_in_force() {
+  return g_device.run_settings_active == 0 || g_device.run_settings_applied != 0;
+}
+
 void discard_typed_input() {
   // From the background the keys are another job's.
   if (g_device.fd >= 0 && in_foreground()) ::tcflush(g_device.fd, TCIFLUSH);
