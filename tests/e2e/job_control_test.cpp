@@ -133,6 +133,49 @@ TEST(StopsAndContinues, RunningAndRawAfterEverySequenceThatEndsWithAContinue) {
   finish_dialogue(session, kReport127);
 }
 
+// A stop that follows a continue within microseconds comes before the terminal has answered
+// the cursor query of the continue: the answer arrives while the terminal has the found
+// settings, ahead of an Enter typed while stopped. It is never typed, and the Enter still ends
+// its line. Each round's Enter ends an empty line, which the dialogue skips and the transcript
+// records.
+TEST(StopsAndContinues, EnterTypedWhileStoppedAfterAQuickStopEndsItsLine) {
+  constexpr int kRounds = 100;
+  constexpr std::string_view kQuery = "\x1b[6n";
+  PtySession session(kProgram, {}, {.stdout_to_file = true, .as_job = true});
+  wait_for_run_mode(session);
+  const auto count = [](const std::string& text, std::string_view part) {
+    std::size_t found = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+      ++found;
+    return found;
+  };
+  const auto lines = [&] { return count(session.standard_output(), "\n"); };
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round + 1));
+    const std::size_t lines_before = lines();
+    session.send_signal(SIGTSTP);
+    ASSERT_TRUE(session.wait_for_stop());
+    const int stops = session.stops_seen();
+    const std::size_t queries = count(session.received(), kQuery);
+    session.send_signal(SIGCONT);
+    spin(std::chrono::microseconds(round % 50));
+    session.send_signal(SIGTSTP);
+    // Stopped again, and the answer to the query (sent in most rounds) given meanwhile.
+    ASSERT_TRUE(session.wait_until([&] { return session.stops_seen() > stops; }));
+    session.wait_until([&] { return count(session.received(), kQuery) > queries; },
+                       std::chrono::milliseconds(5));
+    ASSERT_TRUE(session.stopped());
+    session.type("\r");
+    session.send_signal(SIGCONT);
+    ASSERT_TRUE(session.wait_until([&] {
+      return lines() > lines_before && !session.stopped() && session.settings_changed();
+    })) << "the Enter typed while stopped did not end its line\n"
+        << session.screen_text();
+  }
+  session.type("127\r");
+  finish_dialogue(session, kReport127);
+}
+
 // --- A run in the background ----------------------------------------------------------------
 
 // Stopped (as by Ctrl-Z) and continued with bg: the shell holds the terminal, so the run touches
