@@ -201,12 +201,6 @@ bool follow_terminal() {
   const std::optional<CursorPosition> at = terminal.await_cursor_report(kReportWaitMs);
   // The run is ending: the test point halts, with nothing drawn again.
   if (platform::end_requested()) return true;
-  // A stop cut the wait short: the continue after it is followed afresh, the resize with it.
-  if (!platform::run_settings_in_force()) {
-    pending.resize = pending.resize || resized;
-    pending.continued = true;
-    return true;
-  }
   // After a continue the cursor may stand after another program's output, which is not where
   // our row's text continues: the resize then keeps the model's place and the redraw below
   // moves to the reported one.

@@ -5,7 +5,7 @@
 
 #include "console/core/codes.h"
 #include "platform/process.h"
-#include "platform/terminal_device.h"
+#include "platform/signals.h"
 
 namespace kestrum::console {
 namespace {
@@ -28,23 +28,15 @@ ReadResult TerminalInput::read(int timeout_ms) {
     if (report_.begun()) {
       // The rest of a report that outlasted its wait: swallowed whole whenever it comes.
       if (scan(input).complete) {
-        answer_seen();
+        answering_ = true;
         return ReadResult::of(ReadResult::Kind::kInterrupted);
       }
       continue;
     }
-    // A terminal taken not to answer shows that it does by a report among the keys, and an
-    // answer owed comes there when no wait is on.
-    if ((!answering_ || owed_ > 0) && observer_.feed(input.byte).complete) answer_seen();
+    // A terminal taken not to answer shows that it does by a report among the keys.
+    if (!answering_ && observer_.feed(input.byte).complete) answering_ = true;
     return input;
   }
-}
-
-bool TerminalInput::answer_seen() {
-  answering_ = true;
-  if (owed_ == 0) return false;
-  --owed_;
-  return true;
 }
 
 void TerminalInput::hold(std::string_view bytes, long long arrived_ms, bool esc_taken) {
@@ -68,6 +60,15 @@ void TerminalInput::release_report() {
 }
 
 std::optional<CursorPosition> TerminalInput::await_cursor_report(int timeout_ms) {
+  // A stop now would give the terminal back before its answer has come, which would then be left
+  // in the terminal's queue, for the shell to read or to echo.
+  platform::defer_stops(true);
+  const std::optional<CursorPosition> at = wait_for_report(timeout_ms);
+  platform::defer_stops(false);
+  return at;
+}
+
+std::optional<CursorPosition> TerminalInput::wait_for_report(int timeout_ms) {
   // After a query in vain the terminal is taken not to answer: what it has sent already is
   // looked at, and nothing more is waited for, so that keys are not held up.
   const long long deadline = now_ms() + (answering_ ? timeout_ms : 0);
@@ -80,11 +81,7 @@ std::optional<CursorPosition> TerminalInput::await_cursor_report(int timeout_ms)
       input.arrived_ms = now_ms();
       const CursorReportScanner::Step step = scan(input);
       if (step.complete) {
-        // An answer to an earlier query shows the terminal answers; this one's is still to come.
-        if (answer_seen()) {
-          begun = true;
-          continue;
-        }
+        answering_ = true;
         release_report();
         if (step.cancelled) return std::nullopt;
         return report_.position();
@@ -93,25 +90,16 @@ std::optional<CursorPosition> TerminalInput::await_cursor_report(int timeout_ms)
       continue;
     }
     if (input.kind == ReadResult::Kind::kTimeout) break;
-    if (input.kind == ReadResult::Kind::kInterrupted && !platform::end_requested()) {
-      // Other signals of ours leave the wait to run its course. A stop gave the terminal back:
-      // it is not read again until the run's settings are back, and its answer, which may come
-      // meanwhile, is then the one owed to this query.
-      if (platform::run_settings_in_force()) continue;
-      ++owed_;
-      release_report();
-      return std::nullopt;
-    }
-    // The end of the run: the bytes of a report cut short come before it, in the order they
-    // arrived.
+    // Other signals of ours leave the wait to run its course; the end of the run does not.
+    if (input.kind == ReadResult::Kind::kInterrupted && !platform::end_requested()) continue;
+    // The bytes of a report cut short come before the end, in the order they arrived.
     release_report();
     if (input.kind == ReadResult::Kind::kEnd) held_.push(input);
     return std::nullopt;
   }
   // No answer in time. One that has begun is still taken as one; none at all means a terminal
-  // that does not answer. Answers still owed were lost (another reader took them).
+  // that does not answer.
   if (!begun && !report_.begun()) answering_ = false;
-  owed_ = 0;
   release_report();
   return std::nullopt;
 }

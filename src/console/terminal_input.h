@@ -1,10 +1,10 @@
 // The keys of a terminal that answers the cursor query: the keys held back while the console
 // waited for an answer come first, in order, then the terminal's stream. Each byte is stamped
-// with its arrival, for the key decoder's pauses. The terminal's answer is never typed: one
-// that has begun when the wait ends is swallowed whenever its rest comes (the keys typed after
-// the wait stay keys where they do not complete it), an answer owed to a wait that a stop cut
-// short is not taken for a later query's, and a terminal that did not answer in time is no
-// longer waited for until an answer is seen among the keys.
+// with its arrival, for the key decoder's pauses. The terminal's answer is never typed: a stop
+// waits for the wait to end, so that the answer is not left to another reader of the terminal;
+// one that has begun when the wait ends is swallowed whenever its rest comes (the keys typed
+// after the wait stay keys where they do not complete it); and a terminal that did not answer
+// in time is no longer waited for until an answer is seen among the keys.
 #pragma once
 
 #include <cstddef>
@@ -34,15 +34,13 @@ class TerminalInput {
   ReadResult read(int timeout_ms);
   /// Waits up to timeout_ms for the answer to the cursor query just sent (not at all for a
   /// terminal taken not to answer), holding back the keys that come meanwhile; nullopt when none
-  /// came in time, a stop cut the wait short (the terminal's settings are then not the run's),
-  /// or the run is to end.
+  /// came in time, or the run is to end. A stop that comes meanwhile is taken after it.
   std::optional<CursorPosition> await_cursor_report(int timeout_ms);
   /// Drops the held keys and those read but not handed out.
   void discard() {
     held_.clear();
     input_.discard();
     report_ = CursorReportScanner{};
-    owed_ = 0;
   }
 
  private:
@@ -55,8 +53,8 @@ class TerminalInput {
   void hold(std::string_view bytes, long long arrived_ms, bool esc_taken);
   // Passes a byte through the report scanner, holding what is not a report.
   CursorReportScanner::Step scan(ReadResult input);
-  // A complete answer was seen; true where it is one owed to an earlier wait.
-  bool answer_seen();
+  // The wait for the answer, once the stops are deferred.
+  std::optional<CursorPosition> wait_for_report(int timeout_ms);
   // The wait is over: a lone Esc taken goes back; a begun report stays for its rest.
   void release_report();
 
@@ -67,9 +65,6 @@ class TerminalInput {
   // False once a query got no answer in time, until a report is seen again.
   bool answering_ = true;
   CursorReportScanner observer_;  // looks for a report among the keys, taking nothing
-  // Answers still to come to queries whose wait a stop cut short: the terminal answers in order,
-  // so the next ones it sends are theirs.
-  unsigned owed_ = 0;
 };
 
 }  // namespace kestrum::console

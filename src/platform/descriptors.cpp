@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include "platform/process.h"
-#include "platform/terminal_device.h"
 #include "signal_state.h"
 #include "terminal_state.h"
 #include "wake.h"
@@ -54,12 +53,6 @@ bool writable_now(int fd) {
 // read with EIO while the stop signals are held, as after a hang-up.)
 bool may_use(int fd) {
   return fd != terminal_fd() || terminal_in_foreground() || wait_for_foreground();
-}
-
-// The terminal is read only under the run's settings: what comes while a stop has given the
-// terminal back is counted when they return, as typed under the others.
-bool may_read(int fd) {
-  return fd != terminal_fd() || run_settings_in_force();
 }
 
 }  // namespace
@@ -146,6 +139,11 @@ WriteResult write_descriptor(int fd, std::string_view bytes) {
 
 Received read_descriptor(int fd, std::span<unsigned char> into, int timeout_ms, FirstStep first) {
   unblock_caught_signals();
+  // The keys taken in from the terminal at a stop come before what it has now.
+  if (fd == terminal_fd()) {
+    const std::size_t taken_in = hand_out_taken_in(into);
+    if (taken_in > 0) return {ReadOutcome::kBytes, taken_in};
+  }
   bool wait_first = first == FirstStep::kWait;
   for (;;) {
     if (wait_first) {
@@ -162,7 +160,7 @@ Received read_descriptor(int fd, std::span<unsigned char> into, int timeout_ms, 
     } else if (end_requested()) {
       return {ReadOutcome::kWoken, 0};
     }
-    if (!may_use(fd) || !may_read(fd)) return {ReadOutcome::kWoken, 0};
+    if (!may_use(fd)) return {ReadOutcome::kWoken, 0};
     begin_blocking_call(fd);
     const ssize_t got = ::read(fd, into.data(), into.size());
     end_blocking_call();

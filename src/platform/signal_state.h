@@ -12,7 +12,8 @@ int continues_seen();
 /// Stops the process as the terminal's job control stops a background process, unless a
 /// continue has come since `continues` were seen; true when one has come by the return.
 bool stop_until_continued(int continues);
-/// Readable while a stop signal the run holds is pending; -1 where none is held.
+/// Readable while a stop signal the run holds is pending; -1 where none is held, or while the
+/// stops are deferred.
 int stop_fd();
 /// Takes a pending stop: the found settings back, then the process stops until continued; a
 /// continue is noted. False where none was pending.

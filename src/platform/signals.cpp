@@ -73,6 +73,7 @@ struct Signals {
   // The stop signals held for the waits, and the descriptor that shows one pending.
   sigset_t stops;
   int stop_fd = -1;
+  bool stops_deferred = false;  // not taken at the waits for now
 };
 
 Signals g_signals;
@@ -298,7 +299,7 @@ bool stop_until_continued(int base) {
 }
 
 int stop_fd() {
-  return g_signals.stop_fd;
+  return g_signals.stops_deferred ? -1 : g_signals.stop_fd;
 }
 
 bool take_stop() {
@@ -344,6 +345,10 @@ bool catch_signal(Signal signal, Reaction reaction) {
 
 bool catch_signal(Signal signal, Handler handler) {
   return take_over_to_react(signal, Use::kHandler, Reaction::kNote, handler);
+}
+
+void defer_stops(bool deferred) {
+  g_signals.stops_deferred = deferred;
 }
 
 SignalSet take_arrived() {

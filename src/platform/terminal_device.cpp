@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 
@@ -29,6 +30,8 @@ constexpr char kStandardInputPath[] = "/proc/self/fd/0";
 // Non-blocking, in a description of our own, so that a write never waits inside write(2), where
 // no end of the run could reach it.
 constexpr int kOpenFlags = O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
+// The most the terminal's input queue holds (the line discipline's buffer).
+constexpr std::size_t kInputQueueSize = 4096;
 
 // The terminal device, all of its state.
 struct Device {
@@ -42,8 +45,13 @@ struct Device {
   bool taken = false;                              // found_settings read in the foreground
   volatile sig_atomic_t run_settings_active = 0;   // raw mode is the run's, until its end
   volatile sig_atomic_t run_settings_applied = 0;  // and in force now
-  volatile sig_atomic_t raw_waiting = 0;  // bytes typed under the run's settings, at a stop
-  bool output_is_terminal = false;        // standard output, at start
+  // Keys typed for the run and still unread when a stop gives the terminal back: taken in
+  // first, so that the next reader (a shell) never gets them, and handed out before anything
+  // else once the run's settings are back.
+  unsigned char taken_in[kInputQueueSize] = {};
+  std::size_t taken_in_count = 0;
+  std::size_t taken_in_given = 0;
+  bool output_is_terminal = false;  // standard output, at start
 };
 
 Device g_device;
@@ -55,13 +63,29 @@ bool in_foreground() {
   return group < 0 || group == g_device.own_group;
 }
 
-// The found settings back, where the run's are in force and the terminal is the run's to touch.
-// Async-signal-safe.
-void give_back_settings() {
-  if (g_device.run_settings_applied == 0 || !in_foreground()) return;
+// Takes in the bytes waiting in the terminal's input queue, as many as it says can be read
+// without a wait (a shared descriptor may be blocking). Async-signal-safe.
+void take_in_waiting() {
   int waiting = 0;
-  g_device.raw_waiting = ::ioctl(g_device.fd, FIONREAD, &waiting) == 0 ? waiting : 0;
+  if (::ioctl(g_device.fd, FIONREAD, &waiting) != 0 || waiting <= 0) return;
+  if (g_device.taken_in_given == g_device.taken_in_count) {
+    g_device.taken_in_given = g_device.taken_in_count = 0;
+  }
+  const std::size_t room = sizeof g_device.taken_in - g_device.taken_in_count;
+  const std::size_t wanted = std::min(static_cast<std::size_t>(waiting), room);
+  if (wanted == 0) return;
+  const ssize_t got = ::read(g_device.fd, g_device.taken_in + g_device.taken_in_count, wanted);
+  if (got > 0) g_device.taken_in_count += static_cast<std::size_t>(got);
+}
+
+// The found settings back, where the run's are in force and the terminal is the run's to touch;
+// with `take_in`, the keys typed for the run taken in first (and those that came while the
+// settings changed). Async-signal-safe.
+void give_back_settings(bool take_in) {
+  if (g_device.run_settings_applied == 0 || !in_foreground()) return;
+  if (take_in) take_in_waiting();
   tcsetattr(g_device.fd, TCSANOW, &g_device.found_settings);
+  if (take_in) take_in_waiting();
   g_device.run_settings_applied = 0;
 }
 
@@ -81,12 +105,11 @@ TypedAhead take_terminal() {
   std::atomic_signal_fence(std::memory_order_release);
   g_device.run_settings_applied = 1;
   tcsetattr(g_device.fd, TCSANOW, &g_device.run_settings);
-  const auto earlier = static_cast<std::size_t>(g_device.raw_waiting);
-  g_device.raw_waiting = 0;
   int waiting = 0;
   if (already || ::ioctl(g_device.fd, FIONREAD, &waiting) != 0) return {0, 0};
-  const auto all = static_cast<std::size_t>(waiting < 0 ? 0 : waiting);
-  return all > earlier ? TypedAhead{earlier, all - earlier} : TypedAhead{all, 0};
+  // The keys taken in at the stop come first; what the queue holds came under the found ones.
+  return {g_device.taken_in_count - g_device.taken_in_given,
+          static_cast<std::size_t>(waiting < 0 ? 0 : waiting)};
 }
 
 // The terminal that standard input is, opened anew where /proc can name it; else descriptor 0
@@ -133,11 +156,18 @@ TerminalSize size_of(int fd) {
 
 void restore_terminal_settings() {
   g_device.run_settings_active = 0;  // a later continue must not bring raw mode back
-  give_back_settings();
+  give_back_settings(false);
 }
 
 void suspend_run_settings() {
-  give_back_settings();
+  give_back_settings(true);
+}
+
+std::size_t hand_out_taken_in(std::span<unsigned char> into) {
+  std::size_t count = 0;
+  while (count < into.size() && g_device.taken_in_given < g_device.taken_in_count)
+    into[count++] = g_device.taken_in[g_device.taken_in_given++];
+  return count;
 }
 
 bool terminal_in_foreground() {
@@ -192,13 +222,10 @@ TypedAhead resume_raw_mode() {
   return take_terminal();
 }
 
-bool run_settings_in_force() {
-  return g_device.run_settings_active == 0 || g_device.run_settings_applied != 0;
-}
-
 void discard_typed_input() {
   // From the background the keys are another job's.
   if (g_device.fd >= 0 && in_foreground()) ::tcflush(g_device.fd, TCIFLUSH);
+  g_device.taken_in_given = g_device.taken_in_count = 0;
 }
 
 }  // namespace kestrum::platform

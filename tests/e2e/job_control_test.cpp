@@ -72,6 +72,33 @@ TEST(JobControlKeys, CtrlZStopsTheRunAndTheRowComesBack) {
   resume_and_finish(session);
 }
 
+// Keys typed just before Ctrl-Z, and still unread when it comes, are the run's: taken in before
+// the shell has the terminal, so that the shell never reads them, and used after fg. Each round
+// clears the line and types 12 in the write that ends with Ctrl-Z; the last ends the line too.
+TEST(JobControlKeys, KeysTypedBeforeCtrlZStayTheRuns) {
+  constexpr int kRounds = 100;
+  PtySession session(kProgram, {}, {.as_job = true, .job_shell = true});
+  wait_for_run_mode(session);
+  for (int round = 0; round <= kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round + 1));
+    const bool last = round == kRounds;
+    session.type(last ? "\x01"
+                        "127\r\x1a"
+                      : "\x01"
+                        "12\x1a");
+    ASSERT_TRUE(session.wait_for_stop());
+    EXPECT_EQ(session.unread_input(), 0) << "keys left for the shell to read";
+    session.foreground();
+    ASSERT_TRUE(session.wait_until([&] {
+      return !session.stopped() && session.settings_changed() &&
+             (last ? session.screen_contains(on_screen(kPrompts[1]))
+                   : row_redrawn(session, kPrompt0 + "12"));
+    })) << session.screen_text();
+  }
+  EXPECT_TRUE(session.screen_contains(kPrompt0 + "127")) << session.screen_text();
+  finish_dialogue(session, kReport127);
+}
+
 // Ctrl-\ is the terminal's quit key: the quit request, which ends the run as SIGQUIT does.
 TEST(JobControlKeys, CtrlBackslashIsTheQuitRequest) {
   PtySession session(kProgram, {}, {.as_job = true});

@@ -41,10 +41,6 @@ TypedAhead resume_raw_mode() {
   return {0, 0};
 }
 
-bool run_settings_in_force() {
-  return true;
-}
-
 void discard_typed_input() {
   kestrum_page_discard();
 }

@@ -52,11 +52,6 @@ TypedAhead enter_raw_mode(std::optional<unsigned char> interrupt_key, bool job_c
 /// as enter_raw_mode() does), and what was waiting then.
 TypedAhead resume_raw_mode();
 
-/// False from a stop, which gives the terminal its found settings back, until resume_raw_mode()
-/// has put the run's in force again: the terminal is not read meanwhile, so that the bytes that
-/// come under other settings are all counted as such. True where there are no run's settings.
-bool run_settings_in_force();
-
 /// Throws away input typed ahead and not yet read.
 void discard_typed_input();
 
