@@ -78,13 +78,29 @@ void take_in_waiting() {
   if (got > 0) g_device.taken_in_count += static_cast<std::size_t>(got);
 }
 
+// Whether the terminal still has the run's settings: where another program has put its own
+// meanwhile (one that ran beside this one puts its own back as it ends), they are not ours to
+// replace. The fields a program sets are compared. Async-signal-safe.
+bool run_settings_still_in_force() {
+  termios now{};
+  if (tcgetattr(g_device.fd, &now) != 0) return false;
+  const termios& run = g_device.run_settings;
+  if (now.c_iflag != run.c_iflag || now.c_oflag != run.c_oflag || now.c_lflag != run.c_lflag) {
+    return false;
+  }
+  for (std::size_t i = 0; i < NCCS; ++i) {
+    if (now.c_cc[i] != run.c_cc[i]) return false;
+  }
+  return true;
+}
+
 // The found settings back, where the run's are in force and the terminal is the run's to touch;
 // with `take_in`, the keys typed for the run taken in first (and those that came while the
 // settings changed). Async-signal-safe.
 void give_back_settings(bool take_in) {
   if (g_device.run_settings_applied == 0 || !in_foreground()) return;
   if (take_in) take_in_waiting();
-  tcsetattr(g_device.fd, TCSANOW, &g_device.found_settings);
+  if (run_settings_still_in_force()) tcsetattr(g_device.fd, TCSANOW, &g_device.found_settings);
   if (take_in) take_in_waiting();
   g_device.run_settings_applied = 0;
 }
@@ -105,6 +121,9 @@ TypedAhead take_terminal() {
   std::atomic_signal_fence(std::memory_order_release);
   g_device.run_settings_applied = 1;
   tcsetattr(g_device.fd, TCSANOW, &g_device.run_settings);
+  // As the terminal took them, for telling later whether they are still the run's.
+  termios taken{};
+  if (tcgetattr(g_device.fd, &taken) == 0) g_device.run_settings = taken;
   int waiting = 0;
   if (already || ::ioctl(g_device.fd, FIONREAD, &waiting) != 0) return {0, 0};
   // The keys taken in at the stop come first; what the queue holds came under the found ones.

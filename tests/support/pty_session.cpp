@@ -511,6 +511,10 @@ void PtySession::close_master() {
   master_ = -1;
 }
 
+void PtySession::set_settings(const termios& settings) {
+  tcsetattr(slave_, TCSANOW, &settings);
+}
+
 termios PtySession::settings_now() const {
   termios settings{};
   tcgetattr(slave_, &settings);

@@ -128,6 +128,9 @@ class PtySession {
 
   const termios& settings_before() const { return settings_before_; }
   termios settings_now() const;
+  // Puts `settings` in force as another program on the terminal would (one that puts its own
+  // back on its way out, under the program's feet).
+  void set_settings(const termios& settings);
   // True while the terminal's settings are not those it had before the program started (the
   // program's own mode is in force).
   bool settings_changed() const;
