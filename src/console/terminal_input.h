@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -50,7 +51,7 @@ class TerminalInput {
 
   // Holds bytes that arrived at `arrived_ms`; with `esc_taken` the first is an Esc taken
   // earlier, which keeps its own arrival.
-  void hold(std::string_view bytes, long long arrived_ms, bool esc_taken);
+  void hold(std::string_view bytes, std::int64_t arrived_ms, bool esc_taken);
   // Passes a byte through the report scanner, holding what is not a report.
   CursorReportScanner::Step scan(ReadResult input);
   // The wait for the answer, once the stops are deferred.
@@ -60,8 +61,8 @@ class TerminalInput {
 
   StreamInput input_;
   FixedQueue<ReadResult, kHeldKeys + CursorReportScanner::kMaxLength + 1> held_;
-  CursorReportScanner report_;    // the answer to the last query, while it comes
-  long long esc_arrived_ms_ = 0;  // of the Esc that report_ took
+  CursorReportScanner report_;       // the answer to the last query, while it comes
+  std::int64_t esc_arrived_ms_ = 0;  // of the Esc that report_ took
   // False once a query got no answer in time, until a report is seen again.
   bool answering_ = true;
   CursorReportScanner observer_;  // looks for a report among the keys, taking nothing

@@ -1,10 +1,7 @@
-// The terminal's settings: recorded when the run first has the terminal, replaced by the run's
-// raw mode, given back while the process is stopped, and put back on every end. The terminal is
-// the controlling one, or else the terminal that standard input is; there is none when standard
-// input is not a terminal, since the keys then come from it. The settings are touched, and the
-// terminal written, only while the run's process group is the terminal's foreground one: from
-// the background the run waits, stopped, to be brought back.
-#include "platform/terminal_device.h"
+// The terminal is the controlling one, or else the terminal that standard input is; there is
+// none when standard input is not a terminal, since the keys then come from it. The settings are
+// touched only while the run's process group is the terminal's foreground one.
+#include "terminal_settings.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -14,15 +11,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstddef>
 
 #include "descriptors.h"
-#include "platform/process.h"
 #include "raw_mode.h"
-#include "signal_state.h"
-#include "terminal_state.h"
 
-namespace kestrum::platform {
+namespace kestrum::platform::detail {
 namespace {
 
 constexpr char kTerminalPath[] = "/dev/tty";
@@ -36,7 +29,7 @@ constexpr std::size_t kInputQueueSize = 4096;
 // The terminal device, all of its state.
 struct Device {
   int fd = -1;
-  TerminalKind kind = TerminalKind::kNone;
+  bool controlling = false;
   pid_t own_group = 0;
   termios found_settings{};
   termios run_settings{};
@@ -55,13 +48,6 @@ struct Device {
 };
 
 Device g_device;
-
-// Where the run may touch the terminal. Async-signal-safe.
-bool in_foreground() {
-  if (g_device.kind != TerminalKind::kControlling) return true;
-  const pid_t group = tcgetpgrp(g_device.fd);
-  return group < 0 || group == g_device.own_group;
-}
 
 // Takes in the bytes waiting in the terminal's input queue, as many as it says can be read
 // without a wait (a shared descriptor may be blocking). Async-signal-safe.
@@ -98,37 +84,11 @@ bool run_settings_still_in_force() {
 // with `take_in`, the keys typed for the run taken in first (and those that came while the
 // settings changed). Async-signal-safe.
 void give_back_settings(bool take_in) {
-  if (g_device.run_settings_applied == 0 || !in_foreground()) return;
+  if (g_device.run_settings_applied == 0 || !terminal_in_foreground()) return;
   if (take_in) take_in_waiting();
   if (run_settings_still_in_force()) tcsetattr(g_device.fd, TCSANOW, &g_device.found_settings);
   if (take_in) take_in_waiting();
   g_device.run_settings_applied = 0;
-}
-
-// The run's settings, once the terminal is the run's (waiting for that, stopped), and the
-// bytes that were waiting then.
-TypedAhead take_terminal() {
-  if (!detail::wait_for_foreground()) return {0, 0};
-  const bool already = g_device.run_settings_applied != 0;
-  if (!g_device.taken) {
-    // Started in the background, the run puts back what the terminal has once it is the run's.
-    tcgetattr(g_device.fd, &g_device.found_settings);
-    g_device.taken = true;
-  }
-  g_device.run_settings =
-      detail::raw_mode(g_device.found_settings, g_device.interrupt_key, g_device.job_control_keys);
-  // A fatal signal's handler that sees the flag puts the found settings back.
-  std::atomic_signal_fence(std::memory_order_release);
-  g_device.run_settings_applied = 1;
-  tcsetattr(g_device.fd, TCSANOW, &g_device.run_settings);
-  // As the terminal took them, for telling later whether they are still the run's.
-  termios taken{};
-  if (tcgetattr(g_device.fd, &taken) == 0) g_device.run_settings = taken;
-  int waiting = 0;
-  if (already || ::ioctl(g_device.fd, FIONREAD, &waiting) != 0) return {0, 0};
-  // The keys taken in at the stop come first; what the queue holds came under the found ones.
-  return {g_device.taken_in_count - g_device.taken_in_given,
-          static_cast<std::size_t>(waiting < 0 ? 0 : waiting)};
 }
 
 // The terminal that standard input is, opened anew where /proc can name it; else descriptor 0
@@ -141,22 +101,20 @@ int open_standard_input_terminal() {
 
 }  // namespace
 
-namespace detail {
-
 void open_terminal() {
   g_device.output_is_terminal = isatty(STDOUT_FILENO) == 1;
   // Answers from a file or a pipe: a controlling terminal is left as it is, never opened.
   if (isatty(STDIN_FILENO) != 1) return;
   int terminal = open(kTerminalPath, kOpenFlags);
-  TerminalKind kind = TerminalKind::kControlling;
+  bool controlling = true;
   if (terminal < 0) {
     terminal = open_standard_input_terminal();
-    kind = TerminalKind::kStandardInput;
+    controlling = false;
   }
   terminal = off_standard_descriptors(terminal);
   if (terminal >= 0 && tcgetattr(terminal, &g_device.found_settings) == 0) {
     g_device.fd = terminal;
-    g_device.kind = kind;
+    g_device.controlling = controlling;
     g_device.own_group = getpgrp();
   } else if (terminal >= 0) {
     close(terminal);
@@ -167,10 +125,57 @@ int terminal_fd() {
   return g_device.fd;
 }
 
+bool terminal_is_controlling() {
+  return g_device.controlling;
+}
+
+bool output_is_terminal() {
+  return g_device.output_is_terminal;
+}
+
 TerminalSize size_of(int fd) {
   winsize size{};
   if (fd < 0 || ::ioctl(fd, TIOCGWINSZ, &size) != 0) return {0, 0};
   return {size.ws_row, size.ws_col};
+}
+
+std::optional<unsigned char> found_erase_character() {
+  const unsigned char erase = g_device.found_settings.c_cc[VERASE];
+  if (g_device.fd < 0 || erase == _POSIX_VDISABLE) return std::nullopt;
+  return erase;
+}
+
+void keep_run_settings(std::optional<unsigned char> interrupt_key, bool job_control_keys) {
+  g_device.interrupt_key = interrupt_key;
+  g_device.job_control_keys = job_control_keys;
+  g_device.run_settings_active = 1;
+}
+
+bool run_settings_kept() {
+  return g_device.run_settings_active != 0;
+}
+
+TypedAhead apply_run_settings() {
+  const bool already = g_device.run_settings_applied != 0;
+  if (!g_device.taken) {
+    // Started in the background, the run puts back what the terminal has once it is the run's.
+    tcgetattr(g_device.fd, &g_device.found_settings);
+    g_device.taken = true;
+  }
+  g_device.run_settings =
+      raw_mode(g_device.found_settings, g_device.interrupt_key, g_device.job_control_keys);
+  // A fatal signal's handler that sees the flag puts the found settings back.
+  std::atomic_signal_fence(std::memory_order_release);
+  g_device.run_settings_applied = 1;
+  tcsetattr(g_device.fd, TCSANOW, &g_device.run_settings);
+  // As the terminal took them, for telling later whether they are still the run's.
+  termios taken{};
+  if (tcgetattr(g_device.fd, &taken) == 0) g_device.run_settings = taken;
+  int waiting = 0;
+  if (already || ::ioctl(g_device.fd, FIONREAD, &waiting) != 0) return {0, 0};
+  // The keys taken in at the stop come first; what the queue holds came under the found ones.
+  return {g_device.taken_in_count - g_device.taken_in_given,
+          static_cast<std::size_t>(waiting < 0 ? 0 : waiting)};
 }
 
 void restore_terminal_settings() {
@@ -190,61 +195,15 @@ std::size_t hand_out_taken_in(std::span<unsigned char> into) {
 }
 
 bool terminal_in_foreground() {
-  return g_device.fd < 0 || in_foreground();
+  if (g_device.fd < 0 || !g_device.controlling) return true;
+  const pid_t group = tcgetpgrp(g_device.fd);
+  return group < 0 || group == g_device.own_group;
 }
 
-bool wait_for_foreground() {
-  for (;;) {
-    const int continues = continues_seen();
-    if (end_requested()) return false;
-    if (terminal_in_foreground()) return true;
-    if (!stop_until_continued(continues)) {
-      // No shell can bring the run back (its process group is orphaned): the terminal is lost
-      // to it, as by a hang-up.
-      lose_terminal();
-      return false;
-    }
-  }
-}
-
-}  // namespace detail
-
-TerminalKind terminal_kind() {
-  return g_device.kind;
-}
-
-bool standard_output_is_terminal() {
-  return g_device.output_is_terminal;
-}
-
-TerminalSize terminal_size() {
-  return detail::size_of(g_device.fd);
-}
-
-std::optional<unsigned char> recorded_erase_character() {
-  const unsigned char erase = g_device.found_settings.c_cc[VERASE];
-  if (g_device.fd < 0 || erase == _POSIX_VDISABLE) return std::nullopt;
-  return erase;
-}
-
-TypedAhead enter_raw_mode(std::optional<unsigned char> interrupt_key, bool job_control_keys) {
-  if (g_device.fd < 0) return {0, 0};
-  detail::guard_terminal_against_fatal_signals();
-  g_device.interrupt_key = interrupt_key;
-  g_device.job_control_keys = job_control_keys;
-  g_device.run_settings_active = 1;
-  return take_terminal();
-}
-
-TypedAhead resume_raw_mode() {
-  if (g_device.fd < 0 || g_device.run_settings_active == 0) return {0, 0};
-  return take_terminal();
-}
-
-void discard_typed_input() {
+void discard_terminal_input() {
   // From the background the keys are another job's.
-  if (g_device.fd >= 0 && in_foreground()) ::tcflush(g_device.fd, TCIFLUSH);
+  if (g_device.fd >= 0 && terminal_in_foreground()) ::tcflush(g_device.fd, TCIFLUSH);
   g_device.taken_in_given = g_device.taken_in_count = 0;
 }
 
-}  // namespace kestrum::platform
+}  // namespace kestrum::platform::detail
