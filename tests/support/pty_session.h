@@ -52,6 +52,9 @@ struct PtyOptions {
   std::vector<int> ignored_signals{};
   // Signals the program finds blocked when it starts.
   std::vector<int> blocked_signals{};
+  // The most descriptors the program may have open (RLIMIT_NOFILE), where not 0: 3 leaves it
+  // none beyond its standard ones.
+  int open_files_limit = 0;
 };
 
 class PtySession {

@@ -100,6 +100,14 @@ void defer_stops(bool deferred) {
   g_jobs.stops_deferred = deferred;
 }
 
+bool stops_unseen() {
+  return g_jobs.stop_fd < 0 && sigisemptyset(&g_jobs.stops) == 0;
+}
+
+bool take_unseen_stop() {
+  return stops_unseen() && !g_jobs.stops_deferred && take_stop();
+}
+
 bool take_stop() {
   if (!stop_pending()) return false;
   suspend_run_settings();

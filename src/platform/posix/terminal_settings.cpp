@@ -112,11 +112,17 @@ void open_terminal() {
     controlling = false;
   }
   terminal = off_standard_descriptors(terminal);
+  if (terminal < 0) {
+    // No descriptor left to open (the limit on open files): standard input itself, which is the
+    // terminal, and the controlling one where it is its session's.
+    terminal = STDIN_FILENO;
+    controlling = tcgetsid(STDIN_FILENO) == getsid(0);
+  }
   if (terminal >= 0 && tcgetattr(terminal, &g_device.found_settings) == 0) {
     g_device.fd = terminal;
     g_device.controlling = controlling;
     g_device.own_group = getpgrp();
-  } else if (terminal >= 0) {
+  } else if (terminal > STDERR_FILENO) {
     close(terminal);
   }
 }
