@@ -133,6 +133,8 @@ TEST(Endings, SettingsThatAnotherProgramPutMeanwhileAreLeft) {
     SCOPED_TRACE(c.name);
     PtySession session(kProgram);
     wait_for_run_mode(session);
+    // Asleep at its key wait: done with the settings for now.
+    ASSERT_TRUE(session.wait_until([&] { return session.settled({}); }));
     termios others = session.settings_before();
     others.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
     session.set_settings(others);

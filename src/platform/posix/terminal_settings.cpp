@@ -33,6 +33,10 @@ struct Device {
   pid_t own_group = 0;
   termios found_settings{};
   termios run_settings{};
+  // The run's settings as the terminal reported them once applied, where it took them its own
+  // way; valid while the flag is set (a handler may look while they are copied).
+  termios run_settings_taken{};
+  volatile sig_atomic_t run_settings_taken_valid = 0;
   std::optional<unsigned char> interrupt_key;
   bool job_control_keys = false;
   bool taken = false;                              // found_settings read in the foreground
@@ -64,20 +68,24 @@ void take_in_waiting() {
   if (got > 0) g_device.taken_in_count += static_cast<std::size_t>(got);
 }
 
+// Whether two settings agree in the fields a program sets. Async-signal-safe.
+bool same_settings(const termios& a, const termios& b) {
+  if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag || a.c_lflag != b.c_lflag) return false;
+  for (std::size_t i = 0; i < NCCS; ++i) {
+    if (a.c_cc[i] != b.c_cc[i]) return false;
+  }
+  return true;
+}
+
 // Whether the terminal still has the run's settings: where another program has put its own
 // meanwhile (one that ran beside this one puts its own back as it ends), they are not ours to
-// replace. The fields a program sets are compared. Async-signal-safe.
+// replace. Async-signal-safe.
 bool run_settings_still_in_force() {
   termios now{};
   if (tcgetattr(g_device.fd, &now) != 0) return false;
-  const termios& run = g_device.run_settings;
-  if (now.c_iflag != run.c_iflag || now.c_oflag != run.c_oflag || now.c_lflag != run.c_lflag) {
-    return false;
-  }
-  for (std::size_t i = 0; i < NCCS; ++i) {
-    if (now.c_cc[i] != run.c_cc[i]) return false;
-  }
-  return true;
+  return same_settings(now, g_device.run_settings) ||
+         (g_device.run_settings_taken_valid != 0 &&
+          same_settings(now, g_device.run_settings_taken));
 }
 
 // The found settings back, where the run's are in force and the terminal is the run's to touch;
@@ -175,8 +183,12 @@ TypedAhead apply_run_settings() {
   g_device.run_settings_applied = 1;
   tcsetattr(g_device.fd, TCSANOW, &g_device.run_settings);
   // As the terminal took them, for telling later whether they are still the run's.
-  termios taken{};
-  if (tcgetattr(g_device.fd, &taken) == 0) g_device.run_settings = taken;
+  g_device.run_settings_taken_valid = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (tcgetattr(g_device.fd, &g_device.run_settings_taken) == 0) {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    g_device.run_settings_taken_valid = 1;
+  }
   int waiting = 0;
   if (already || ::ioctl(g_device.fd, FIONREAD, &waiting) != 0) return {0, 0};
   // The keys taken in at the stop come first; what the queue holds came under the found ones.
