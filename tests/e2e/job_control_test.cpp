@@ -328,6 +328,31 @@ TEST_P(EndWhileStopped, StoppedFromTheForeground) {
   expect_ends_untouched(session, GetParam());
 }
 
+// A signal sent alone, as a shell's `kill -INT %1` sends it, is held by the system while the run
+// is stopped, as for any stopped program: the run stays stopped, and the continue that brings it
+// back (here bg) ends it at once, the terminal untouched.
+TEST(EndWhileStoppedWithoutAContinue, TheRunStaysStoppedUntilContinued) {
+  for (const PendingEnd& c : kPendingEnds) {
+    if (c.signal_number == SIGTERM || c.signal_number == SIGHUP) continue;  // a continue follows
+    SCOPED_TRACE(c.name);
+    PtySession session(kProgram, {}, {.as_job = true, .job_shell = true, .in_background = true});
+    ASSERT_TRUE(session.wait_for_stop()) << "the run did not wait for the foreground";
+    session.send_signal(c.signal_number);
+    EXPECT_FALSE(session.wait_for_continue(std::chrono::milliseconds(50)));
+    EXPECT_TRUE(session.stopped());
+    const std::size_t written = session.received().size();
+    session.background();
+    const ExitResult result = session.wait_for_exit();
+    ASSERT_TRUE(result.ended) << "still there after the continue";
+    EXPECT_EQ(result.signal, c.status < 0 ? c.signal_number : 0);
+    if (c.status >= 0) {
+      EXPECT_EQ(result.status, c.status);
+    }
+    expect_shells_settings(session);
+    EXPECT_EQ(session.received().size(), written) << session.screen_text();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, EndWhileStopped, ::testing::ValuesIn(kPendingEnds),
                          [](const auto& test) { return std::string(test.param.name); });
 
