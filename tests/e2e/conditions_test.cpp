@@ -485,6 +485,7 @@ TEST(Descriptors, ClosedStandardDescriptorsAndNoNullDevice) {
 // terminal, is the console's, so that raw mode, the break key's signal and the job control keys
 // work as ever, the waits end for a signal without a wake pipe, and the settings come back.
 TEST(Descriptors, NoneLeftToOpenStandardInputIsTheTerminal) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizer build's program opens its shared libraries";
   PtySession session(kProgram, {}, {.as_job = true, .open_files_limit = 3});
   wait_for_run_mode(session);
   ASSERT_TRUE(answer(session, 0, "3"));
