@@ -271,7 +271,7 @@ void read_line() {
       }
       g_console.echo.clear();
       const bool complete = g_console.editor.apply(*key, g_console.echo);
-      hold_echo(translated(g_console.echo.codes()));
+      hold_echo(outgoing([](TerminalBytes& out) { g_console.screen.echo(g_console.echo, out); }));
       g_console.typing = !complete;
       if (complete) {
         const platform::WriteOutcome shown = deliver_held_echo();

@@ -73,8 +73,16 @@ inline const ResizeCase kResizeCases[] = {
      30,
      false,
      {{digits(0, 62), {kPrompt0 + digits(0, 2), digits(2, 32), digits(32, 62), ""}, {5, 0}},
-      // Backspace in the first column moves nothing.
-      {"\bx", {kPrompt0 + digits(0, 2), digits(2, 32), digits(32, 62), "x"}, {5, 1}}}},
+      // Backspace in the first column erases the last column of the row above.
+      {"\bx", {kPrompt0 + digits(0, 2), digits(2, 32), digits(32, 61) + "x", ""}, {5, 0}}}},
+    // Rows typed at the new width, erased back across their wrap.
+    {"EraseAcrossAWrapAfterAShrink",
+     80,
+     40,
+     false,
+     {{digits(0, 15), {kPrompt0 + digits(0, 12), digits(12, 15)}, {3, 3}},
+      {"\b\b\b\b", {kPrompt0 + digits(0, 11), ""}, {2, 39}},
+      {"x", {kPrompt0 + digits(0, 11) + "x", ""}, {3, 0}}}},
     // No answer in time: the column is clamped, as the terminal clamps its cursor; the late
     // answer is consumed, never typed.
     {"ShrinkWithTheReportLate",

@@ -19,9 +19,7 @@ void LineEditor::begin_line() {
 bool LineEditor::erase_one(Echo& echo) {
   if (length_ == 0) return false;
   --length_;
-  echo.add(kBackspaceCode);
-  echo.add(kBlank);
-  echo.add(kBackspaceCode);
+  echo.add_erase();
   return true;
 }
 
@@ -31,7 +29,7 @@ bool LineEditor::recall_one(Echo& echo) {
   const unsigned char next = buffer_[length_];
   if (next < kBlank) return false;
   ++length_;
-  echo.add(next);
+  echo.add_character(next);
   return true;
 }
 
@@ -58,8 +56,7 @@ bool LineEditor::apply(Key key, Echo& echo) {
       buffer_[length_ + 1] = kLineFeed;
       line_length_ = static_cast<std::uint8_t>(length_ + 2);
       read_position_ = 0;
-      echo.add(kCarriageReturn);
-      echo.add(kLineFeed);
+      echo.add_line_end();
       return true;
     default:
       break;
@@ -68,7 +65,7 @@ bool LineEditor::apply(Key key, Echo& echo) {
   const unsigned char code = code_of(key);
   buffer_[length_++] = code;
   if (length_ > recall_limit_) recall_limit_ = length_;
-  echo.add(code);
+  echo.add_character(code);
   return false;
 }
 
