@@ -145,7 +145,7 @@ struct Run {
   bool take_keys(bool clear_after_lines) {
     while (const std::optional<Key> key = decoder.next()) {
       if (*key == Key::kEnd) return false;
-      require(static_cast<unsigned>(*key) <= 255);
+      require(static_cast<unsigned>(*key) <= 255 || is_stream_character(*key));
       echo.clear();
       const bool complete = editor.apply(*key, echo);
       out.clear();

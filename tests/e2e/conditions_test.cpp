@@ -282,6 +282,14 @@ std::string flood_keys() {
     keys += "\x06\x01";
   return keys;
 }
+// From a stream every byte is a character: lines of control codes, which the reader skips
+// line after line, each echoed as 125 glyphs.
+std::string flood_lines() {
+  std::string lines;
+  for (int i = 0; i < 200; ++i)
+    lines += std::string(125, '\x01') + "\n";
+  return lines;
+}
 
 // Until `unread` (what the program has not read of its input) stays the same, and not 0, for a
 // while: the program waits on its output and reads no more.
@@ -350,7 +358,7 @@ TEST_P(StalledPipe, EndsWithin1Second) {
   ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
   ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
   fcntl(out[1], F_SETPIPE_SZ, 4096);  // the smallest a pipe holds
-  const std::string input = kLongAnswer + "\n" + flood_keys();
+  const std::string input = kLongAnswer + "\n" + flood_lines();
   ASSERT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
   const CapturedOutput errors("kestrum-stderr");
   ChildSetup setup;

@@ -36,7 +36,14 @@ inline const EditCase kEditCases[] = {
     {"CtrlDRecallsOneErasedCharacter", {{"456", "456"}, {"\b\b", "4"}, {"\x04", "45"}}},
     {"RecallStopsAtThePreviousLineEnd", {{"456\b\b", "4"}, {"\x04\x04\x04\x04\x06", "456"}}},
     {"IgnoredKeys",
-     {{"4", "4"}, {"\t\n\x1b[A\x1b[B\x1b[1;5C\x1b[15~\x1bOP\x1bx\x1b[H\x1b[3~", "4"}, {"5", "45"}}},
+     {{"4", "4"}, {"\t\x1b[A\x1b[B\x1b[1;5C\x1b[15~\x1bOP\x1b[H\x1b[3~", "4"}, {"5", "45"}}},
+    // What a multiplexer or a paste sends: Esc together with the next key, a line feed for Enter.
+    {"EscTogetherWithAKeyIsEscThenTheKey",
+     {{"77", "77"},
+      {"\x1b"
+       "3",
+       "3"}}},
+    {"EscTogetherWithACursorKey", {{"77", "77"}, {"\x1b\x1b[A", ""}, {"5", "5"}}},
     {"SmileyIsIgnored", {{"4\xe2\x98\xba", "4"}, {"5", "45"}}},
 };
 

@@ -14,6 +14,7 @@ void LineEditor::begin_line() {
   length_ = 0;
   line_length_ = 0;
   read_position_ = 0;
+  overflowed_ = false;
 }
 
 bool LineEditor::erase_one(Echo& echo) {
@@ -52,6 +53,10 @@ bool LineEditor::apply(Key key, Echo& echo) {
       }
       return false;
     case Key::kEnter:
+      if (overflowed_) {
+        buffer_[0] = kNoCodeCharacter;
+        length_ = 1;
+      }
       buffer_[length_] = kCarriageReturn;
       buffer_[length_ + 1] = kLineFeed;
       line_length_ = static_cast<std::uint8_t>(length_ + 2);
@@ -61,7 +66,11 @@ bool LineEditor::apply(Key key, Echo& echo) {
     default:
       break;
   }
-  if (!is_character(key) || length_ >= kMaxChars) return false;
+  if (!is_character(key)) return false;
+  if (length_ >= kMaxChars) {
+    overflowed_ = overflowed_ || is_stream_character(key);
+    return false;
+  }
   const unsigned char code = code_of(key);
   buffer_[length_++] = code;
   if (length_ > recall_limit_) recall_limit_ = length_;
