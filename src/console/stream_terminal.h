@@ -38,7 +38,8 @@ class StreamTerminal final : public Terminal {
   /// Input from a pipe or a file cannot be flushed; only what was read ahead is dropped.
   void discard_input() override;
   bool input_buffered() const override { return filter_.holding() || input_.buffered(); }
-  /// Names the end on standard error: a script's answers ran out.
+  /// Names the end on standard error: a script's answers ran out, or standard input could not
+  /// be read.
   void report_early_end() override;
 
  private:

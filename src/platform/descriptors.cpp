@@ -17,6 +17,10 @@ namespace {
 constexpr char kNullPath[] = "/dev/null";
 constexpr int kStandardDescriptors = 3;
 
+// The standard descriptors that were closed when the program started, 1 << fd each: kept open on
+// /dev/null, they still fail as closed, so that nothing is lost there without a word.
+int g_closed_at_start = 0;
+
 // The descriptor of a call that may block, and the one whose flags an ending changed.
 volatile sig_atomic_t g_blocking_fd = -1;
 volatile sig_atomic_t g_released_fd = -1;
@@ -167,8 +171,15 @@ Received read_descriptor(int fd, std::span<unsigned char> into, int timeout_ms, 
       wait_first = true;
       continue;
     }
-    return {ReadOutcome::kEnd, 0};  // EIO after a hang-up, or a descriptor that cannot be read
+    // EIO is a terminal's hang-up; anything else (a folder, a descriptor open for writing
+    // only) is a failure to be named, not an end of the input.
+    if (errno == EIO) return {ReadOutcome::kEnd, 0};
+    return {ReadOutcome::kFailed, 0, errno};
   }
+}
+
+bool closed_at_start(int fd) {
+  return (g_closed_at_start & (1 << fd)) != 0;
 }
 
 void fill_standard_descriptors() {
@@ -180,6 +191,7 @@ void fill_standard_descriptors() {
     if ((descriptor.revents & POLLNVAL) == 0) continue;
     // open() takes the lowest free descriptor, which is this one.
     if (open(kNullPath, O_RDWR) != descriptor.fd) return;
+    g_closed_at_start |= 1 << descriptor.fd;
   }
 }
 
@@ -195,13 +207,22 @@ int off_standard_descriptors(int fd) {
 namespace kestrum::platform {
 
 WriteResult write_fully(Stream stream, std::string_view bytes) {
+  if (stream == Stream::kStandardOutput && detail::closed_at_start(STDOUT_FILENO)) {
+    return {WriteOutcome::kFailed, EBADF, 0};
+  }
   return detail::write_descriptor(detail::descriptor_of(stream), bytes);
 }
 
 Received read_some(Stream stream, std::span<unsigned char> into, int timeout_ms) {
-  const detail::FirstStep first =
-      stream == Stream::kTerminal ? detail::FirstStep::kWait : detail::FirstStep::kRead;
-  return detail::read_descriptor(detail::descriptor_of(stream), into, timeout_ms, first);
+  if (stream == Stream::kStandardInput && detail::closed_at_start(STDIN_FILENO)) {
+    return {ReadOutcome::kFailed, 0, EBADF};
+  }
+  const bool terminal = stream == Stream::kTerminal;
+  const Received got =
+      detail::read_descriptor(detail::descriptor_of(stream), into, timeout_ms,
+                              terminal ? detail::FirstStep::kWait : detail::FirstStep::kRead);
+  if (terminal && got.outcome == ReadOutcome::kFailed) return {ReadOutcome::kEnd, 0};
+  return got;
 }
 
 }  // namespace kestrum::platform

@@ -1,4 +1,5 @@
-// The line on standard error that names a failed write to standard output.
+// The line on standard error that names a failed write to standard output, or a failed read of
+// standard input.
 #include <errno.h>
 #include <string.h>
 
@@ -11,6 +12,7 @@ namespace kestrum::platform {
 namespace {
 
 constexpr std::string_view kFailureLead = "kestrum: cannot write to standard output: ";
+constexpr std::string_view kInputFailureLead = "kestrum: cannot read standard input: ";
 constexpr std::string_view kUnknownError = "unknown error";
 constexpr std::size_t kFailureLineCapacity = 128;
 
@@ -32,6 +34,8 @@ std::string_view description_of(int error) {
       return "Bad file descriptor";
     case EFBIG:
       return "File too large";
+    case EISDIR:
+      return "Is a directory";
     case EDQUOT:
       return "Disk quota exceeded";
     default:
@@ -41,13 +45,12 @@ std::string_view description_of(int error) {
   return kUnknownError;
 }
 
-}  // namespace
-
-void name_output_failure(int error) {
+// One line, `lead` then the error's description, in one write.
+void name_failure(std::string_view lead, int error) {
   const std::string_view reason = description_of(error);
   char line[kFailureLineCapacity];
   std::size_t length = 0;
-  for (const std::string_view piece : {kFailureLead, reason, std::string_view("\n")}) {
+  for (const std::string_view piece : {lead, reason, std::string_view("\n")}) {
     for (const char c : piece) {
       if (length < sizeof line) line[length++] = c;
     }
@@ -55,6 +58,16 @@ void name_output_failure(int error) {
   line[length - 1] = '\n';  // kept even when the reason is cut short
   [[maybe_unused]] const WriteResult ignored =
       write_fully(Stream::kStandardError, std::string_view(line, length));
+}
+
+}  // namespace
+
+void name_output_failure(int error) {
+  name_failure(kFailureLead, error);
+}
+
+void name_input_failure(int error) {
+  name_failure(kInputFailureLead, error);
 }
 
 }  // namespace kestrum::platform

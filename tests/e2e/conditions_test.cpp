@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -452,6 +453,55 @@ TEST(FailedWrites, EndTheRunAtOnceNamingTheFailure) {
 }
 
 // --- Descriptors --------------------------------------------------------------------------
+
+// A standard stream that cannot be read, or was closed when the program started (and is kept
+// open on /dev/null meanwhile), is named in one line on standard error, status 255: never taken
+// for the end of the answers, never lost without a word.
+TEST(Descriptors, FailuresOfTheStandardStreamsAreNamed) {
+  const TempFolder folder;
+  const std::string answers = folder.file("answers.txt");
+  {
+    std::ofstream out(answers);
+    out << "3\n0\n4\n90\n";
+  }
+  const struct {
+    const char* name;
+    std::function<int()> open_input;  // -1: closed
+    bool output_closed;
+    std::string errors;
+  } cases[] = {
+      {"a folder as standard input (kestrum < .)",
+       [] { return open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); }, false,
+       "kestrum: cannot read standard input: Is a directory\n"},
+      {"standard input open for writing only (nohup)",
+       [] { return open("/dev/null", O_WRONLY | O_CLOEXEC); }, false,
+       "kestrum: cannot read standard input: Bad file descriptor\n"},
+      {"standard input closed", [] { return -1; }, false,
+       "kestrum: cannot read standard input: Bad file descriptor\n"},
+      {"standard output closed, the answers from a file",
+       [&] { return open(answers.c_str(), O_RDONLY | O_CLOEXEC); }, true,
+       std::string(kFailureLead) + "Bad file descriptor\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CapturedOutput errors("kestrum-stderr");
+    const int input = c.open_input();
+    const int output = c.output_closed ? -1 : open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ChildSetup setup;
+    setup.in = input;
+    setup.out = output;
+    setup.err = errors.fd();
+    setup.new_session = true;
+    Subprocess child({kProgram}, setup);
+    if (input >= 0) close(input);
+    if (output >= 0) close(output);
+    const ExitResult result = child.wait();
+    ASSERT_TRUE(result.ended) << "still running";
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(errors.text(), c.errors);
+  }
+}
 
 // A child's status when it cannot shut itself in a folder (neither root nor a user namespace).
 constexpr int kNoConfinement = 99;

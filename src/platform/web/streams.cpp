@@ -51,6 +51,9 @@ Received read_some(Stream stream, std::span<unsigned char> into, int timeout_ms)
   }
 }
 
+// The page's standard input is never read: there is no failure to name.
+void name_input_failure(int) {}
+
 void name_output_failure(int) {
   kestrum_page_write(static_cast<int>(page::Channel::kStandardError), kFailureLine.data(),
                      kFailureLine.size());
