@@ -47,6 +47,12 @@ struct OutputChannel {
 void bind_input(InputChannel channel);
 void bind_output(OutputChannel channel);
 
+/// The run must end with `status` (the break key, an interrupt request, the end of the input, a
+/// failed write): a channel that finds so says it, does nothing more and returns, and the run
+/// time enters the termination path once the channel has returned, never on top of its frames.
+/// The first stop stands.
+void stop_run(std::uint8_t status);
+
 /// Back to the state of the first instruction: no result pending, nothing read ahead, and the
 /// process's descriptors bound. For tests, which run one read after another in one process.
 void reset_channels();

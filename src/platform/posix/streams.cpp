@@ -1,12 +1,16 @@
-// The line on standard error that names a failed write to standard output, or a failed read of
-// standard input.
+// The terminal and the standard streams as descriptors, and the line on standard error that
+// names a failed write to standard output or a failed read of standard input.
+#include "platform/streams.h"
+
 #include <errno.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <cstddef>
 
+#include "descriptor_io.h"
 #include "descriptors.h"
-#include "platform/streams.h"
+#include "terminal_settings.h"
 
 namespace kestrum::platform {
 namespace {
@@ -45,6 +49,20 @@ std::string_view description_of(int error) {
   return kUnknownError;
 }
 
+int descriptor_of(Stream stream) {
+  switch (stream) {
+    case Stream::kTerminal:
+      return detail::terminal_fd();
+    case Stream::kStandardInput:
+      return STDIN_FILENO;
+    case Stream::kStandardOutput:
+      return STDOUT_FILENO;
+    case Stream::kStandardError:
+      return STDERR_FILENO;
+  }
+  return -1;
+}
+
 // One line, `lead` then the error's description, in one write.
 void name_failure(std::string_view lead, int error) {
   const std::string_view reason = description_of(error);
@@ -61,6 +79,26 @@ void name_failure(std::string_view lead, int error) {
 }
 
 }  // namespace
+
+WriteResult write_fully(Stream stream, std::string_view bytes) {
+  if (stream == Stream::kStandardOutput && detail::closed_at_start(STDOUT_FILENO)) {
+    return {WriteOutcome::kFailed, EBADF, 0};
+  }
+  return detail::write_descriptor(descriptor_of(stream), bytes);
+}
+
+Received read_some(Stream stream, std::span<unsigned char> into, int timeout_ms) {
+  if (stream == Stream::kStandardInput && detail::closed_at_start(STDIN_FILENO)) {
+    return {ReadOutcome::kFailed, 0, EBADF};
+  }
+  const bool terminal = stream == Stream::kTerminal;
+  const Received got =
+      detail::read_descriptor(descriptor_of(stream), into, timeout_ms,
+                              terminal ? detail::FirstStep::kWait : detail::FirstStep::kRead);
+  // The terminal never fails: an error there is its hang-up, the end of its keys.
+  if (terminal && got.outcome == ReadOutcome::kFailed) return {ReadOutcome::kEnd, 0};
+  return got;
+}
 
 void name_output_failure(int error) {
   name_failure(kFailureLead, error);
