@@ -126,8 +126,9 @@ std::optional<std::uint8_t> answer_command_line(int argc, const char* const* arg
   const int last = argc > 2 && argv[2] == kEndOfOptions ? 3 : 2;
   if (argc > last) return usage_error(kExtraOpening, argv[last]);
   // As for the dialogue: a failed write is said on standard error and ends with 255.
-  return runtime::write_standard_output(help ? kUsage : kVersionLine) ? runtime::kExitNormal
-                                                                      : runtime::kExitOutputFailed;
+  return runtime::answer_on_standard_output(help ? kUsage : kVersionLine)
+             ? runtime::kExitNormal
+             : runtime::kExitOutputFailed;
 }
 
 }  // namespace kestrum::app

@@ -1,11 +1,11 @@
 #include "console/console.h"
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
+#include "arrival_clock.h"
 #include "console/core/line_input.h"
 #include "console/core/screen.h"
 #include "console/core/terminal_bytes.h"
@@ -83,13 +83,6 @@ struct Console {
 };
 
 constinit Console g_console;
-
-// The clock of the terminal's arrival times.
-std::int64_t steady_ms() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 // Tells the run time why the run must end; the first reason stands.
 void stop(std::uint8_t status) {
@@ -266,7 +259,7 @@ void read_line() {
   line.begin_line();
   g_console.typing = true;
   for (;;) {
-    const ReadResult input = g_console.terminal->read(line.wait_ms(steady_ms()));
+    const ReadResult input = g_console.terminal->read(line.wait_ms(arrival_clock_ms()));
     // The break key as a code stops the run as its signal does, at the test point.
     if (input.kind == ReadResult::Kind::kBreak) {
       g_console.pending.break_key = true;
@@ -307,8 +300,6 @@ runtime::InputChar peek_input() {
 void take_input() {
   g_console.line_input.editor().take();
 }
-
-void close_input() {}
 
 void write_output(std::string_view text) {
   for (const char c : text) {
@@ -362,7 +353,7 @@ void bind(Terminal& t) {
   g_console.line_input.reset(t.erase_key());
   g_console.output_count = 0;
   g_console.held_echo.clear();
-  runtime::bind_input({peek_input, take_input, close_input});
+  runtime::bind_input({peek_input, take_input});
   runtime::bind_output({write_output, flush, close_output});
 }
 

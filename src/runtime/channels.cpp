@@ -44,7 +44,7 @@ Closing nothing_seen() {
 }
 
 // The process's own descriptors, bound until the console binds itself.
-constexpr InputChannel kProcessInput{process_peek, process_take, nothing};
+constexpr InputChannel kProcessInput{process_peek, process_take};
 constexpr OutputChannel kProcessOutput{process_write, nothing, nothing_seen};
 
 // Bound from the first instruction, so that even an end before start-up has channels to close.
@@ -65,8 +65,7 @@ void end_if_stopped() {
 
 namespace detail {
 
-Closing close_channels() {
-  g_input.close();
+Closing close_output_channel() {
   return g_output.close();
 }
 

@@ -46,7 +46,7 @@ platform::WriteOutcome write_error_line(std::uint16_t code, Location where) {
 }
 
 [[noreturn]] void terminate(std::uint16_t code, const Location* where) {
-  const Closing closing = detail::close_channels();
+  const Closing closing = detail::close_output_channel();
   platform::put_back();
   const bool error_line = where != nullptr && closing == Closing::kClean;
   const bool given_up =

@@ -204,6 +204,13 @@ TEST(KeyDecoder, PausesAreMeasuredBetweenArrivals) {
        {27, '7'}},
       {"a line feed 30 ms after a carriage return: one Enter", {{'\r', 0}, {'\n', 30}}, {13}},
       {"a line feed 70 ms after a carriage return: two", {{'\r', 0}, {'\n', 70}}, {13, 13}},
+      // The window's edge: a byte that arrives when it is exactly over comes after a pause.
+      {"a [ at exactly the window after the Esc: the Esc key, then [",
+       {{0x1B, 0}, {'[', KeyDecoder::kSequenceWaitMs}},
+       {27, '['}},
+      {"a [ just inside the window after the Esc: a sequence",
+       {{0x1B, 0}, {'[', KeyDecoder::kSequenceWaitMs - 1}, {'A', KeyDecoder::kSequenceWaitMs + 5}},
+       {}},
       {"each byte of a sequence within the wait of the one before",
        {{0x1B, 0}, {'[', 40}, {'1', 80}, {'A', 120}},
        {}},

@@ -88,7 +88,7 @@ TEST(Termination, AStopAskedByAChannelEndsTheRunOnceItHasReturned) {
     SCOPED_TRACE(c.name);
     const auto result = run_in_child([&] {
       start();
-      bind_input({stopping_peek, [] { g_seen += "taken;"; }, [] {}});
+      bind_input({stopping_peek, [] { g_seen += "taken;"; }});
       bind_output({stopping_write, stop_and_return, show_what_was_seen});
       c.call();
       g_seen += "went on;";

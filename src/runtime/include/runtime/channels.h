@@ -23,10 +23,10 @@ bool plain_line_ends();
 /// A character of standard input, or nullopt where the input has ended.
 using InputChar = std::optional<unsigned char>;
 
+/// Nothing needs closing on the way in: what is left of the input is simply not read.
 struct InputChannel {
   InputChar (*peek)();  // the next character (a new line is read when needed)
   void (*take)();       // moves past the character that peek gave
-  void (*close)();
 };
 
 /// What closing the output saw, for the termination path to decide the exit status once.
