@@ -452,6 +452,23 @@ TEST(FailedWrites, EndTheRunAtOnceNamingTheFailure) {
   }
 }
 
+// The message of a failed write reaches a terminal in raw mode as a line of its own: it starts
+// at the start of a row, and what comes after it (the shell's prompt) does too.
+TEST(FailedWrites, TheMessageOnTheTerminalStartsAndEndsARow) {
+  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  PtySession session(kProgram, {}, {.stdout_fd = full, .stderr_to_terminal = true});
+  close(full);
+  const ExitResult result = session.wait_for_exit();
+  ASSERT_TRUE(result.ended);
+  EXPECT_EQ(result.status, 255);
+  const std::string message = std::string(kFailureLead) + "No space left on device";
+  ASSERT_TRUE(session.wait_for_text(message)) << session.screen_text();
+  EXPECT_EQ(session.cursor().column, 0) << session.screen_text();
+  EXPECT_EQ(session.row(session.cursor().row - 1), message) << session.screen_text();
+  expect_settings_restored(session);
+}
+
 // --- Descriptors --------------------------------------------------------------------------
 
 // A standard stream that cannot be read, or was closed when the program started (and is kept
