@@ -51,7 +51,8 @@ deps:
 install: all
 	DESTDIR="$(DESTDIR)" tools/install.sh install $(RELEASE) "$(PREFIX)"
 
-uninstall: all
+# Needs no build: the files an install puts in place are known.
+uninstall:
 	DESTDIR="$(DESTDIR)" tools/install.sh uninstall $(RELEASE) "$(PREFIX)"
 
 # The package's dates are SOURCE_DATE_EPOCH, by default the last commit's
