@@ -10,6 +10,7 @@ cat >"$work/kestrum" <<'STANDIN'
 case "$STANDIN_END" in
   signal) kill -USR1 $$ ;;
   break) trap 'exit 255' INT QUIT; : >"$STANDIN_STARTED"; while :; do sleep 0.05; done ;;
+  stop) : >"$STANDIN_STARTED"; until [ -e "$STANDIN_GO" ]; do sleep 0.05; done; exit 7 ;;
   *) exit "$STANDIN_END" ;;
 esac
 STANDIN
@@ -61,5 +62,27 @@ for key in '\003' '\034'; do
   grep -q '^make ended with 0' "$work/terminal" ||
     fail "the key $key: make did not succeed: $(cat -v "$work/terminal")"
 done
+
+# Ctrl-Z at an interactive shell stops the program and make with it; fg brings both back, and
+# the program's end is told as ever.
+export STANDIN_END=stop STANDIN_GO=$work/go
+rm -f "$STANDIN_STARTED"
+wait_for() { timeout 30 sh -c 'until grep -q "$1" "$0"; do sleep 0.05; done' "$work/terminal" "$1"; }
+{
+  printf 'env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -s -C %s -o all run RELEASE=%s\n' \
+    "'$source'" "'$work'"
+  timeout 30 sh -c 'while [ ! -e "$STANDIN_STARTED" ]; do sleep 0.05; done' || true
+  printf '\032'
+  wait_for 'Stopped' || true
+  : >"$STANDIN_GO"
+  printf 'fg; echo fg ended with $?\n'
+  wait_for '^fg ended' || true
+  printf 'exit\n'
+} | timeout 60 script -qec "bash --norc --noprofile -i" /dev/null >"$work/terminal" 2>&1 || true
+grep -q 'Stopped' "$work/terminal" || fail "Ctrl-Z stopped nothing: $(cat -v "$work/terminal")"
+grep -q 'kestrum ended with status 7' "$work/terminal" ||
+  fail "after fg, the program's end untold: $(cat -v "$work/terminal")"
+grep -q '^fg ended with 0' "$work/terminal" ||
+  fail "after fg, make did not succeed: $(cat -v "$work/terminal")"
 
 [ "$failures" -eq 0 ]
