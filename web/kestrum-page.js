@@ -541,6 +541,8 @@ function fit() {
   } else {
     screen.render();
   }
+  // A phone's keyboard that opens leaves the cursor's row in view, where the typing shows.
+  if (page !== null && !page.ended) keys.scrollIntoView({ block: 'nearest' });
 }
 
 document.addEventListener('keydown', (event) => {
