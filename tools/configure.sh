@@ -3,7 +3,10 @@
 # arguments...]. CXX, where set, names the compiler (the fuzz build takes it only when it is a
 # clang, for libFuzzer). CMake keeps the compiler a folder was first configured with, so when
 # the compiler asked for is not that one (another CXX, or none after one), or that compiler is
-# gone, the folder is removed and configured again, with a one-line note.
+# gone, the folder is configured again from scratch, with a one-line note. The old folder is
+# moved aside, not removed, until the new configure has succeeded: a compiler that CMake refuses
+# (too old, or none that works) leaves the folder as it was, and the next build with the
+# folder's own compiler goes on from it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:?usage: $0 PRESET [cmake arguments...]}
@@ -24,6 +27,12 @@ if [ -n "$wanted" ]; then
 fi
 
 cache=$folder/CMakeCache.txt
+# Where the folder waits while it is configured again; empty when it is not.
+kept=
+# Whether this run made the folder, so that a failed first configure leaves none behind (a
+# folder with a cache but no record would be taken for one of the default compiler's).
+made=
+[ -e "$folder" ] || made=yes
 if [ -f "$cache" ]; then
   had=$(cat "$record" 2>/dev/null || true)
   compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$cache")
@@ -35,12 +44,34 @@ if [ -f "$cache" ]; then
     reason="its compiler $compiler is gone"
   fi
   if [ -n "$reason" ]; then
-    echo "$folder: configured again from scratch: $reason" >&2
-    rm -rf "$folder"
+    kept=$folder.kept
+    rm -rf "$kept"
+    mv "$folder" "$kept"
   fi
 fi
+
+# On any failure or interruption of the configure, the folder as it was before.
+put_back() {
+  local status=$?
+  [ "$status" -ne 0 ] || return 0
+  if [ -n "$kept" ]; then
+    rm -rf "$folder"
+    mv "$kept" "$folder"
+    echo "$folder: left as it was, for ${had:-the default compiler};" \
+      "${wanted:-the default compiler} was refused" >&2
+  elif [ -n "$made" ]; then
+    rm -rf "$folder"
+  fi
+}
+trap put_back EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 arguments=()
 [ -z "$wanted" ] || arguments+=(-DCMAKE_CXX_COMPILER="$wanted")
 cmake --preset "$preset" "${arguments[@]}" "$@" >/dev/null
 printf '%s\n' "$wanted" >"$record"
+if [ -n "$kept" ]; then
+  rm -rf "$kept"
+  echo "$folder: configured again from scratch: $reason" >&2
+fi

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # CXX names the compiler of `make`'s build, and a build folder follows a change of it: in a copy
 # of the source, a build with this build's compiler, then one with CXX naming another, then one
-# without CXX again; each change configures the folder again with a one-line note, and a CXX
-# that names no compiler says so in one line.
+# without CXX again; each change configures the folder again with a one-line note, a compiler
+# that CMake refuses leaves the folder as it was, and a CXX that names no compiler says so in
+# one line.
 source=$1
 tested=$2
 source "$(dirname "$0")/../support/check_script.sh"
@@ -38,6 +39,30 @@ build || fail "a build with nothing changed: $(cat "$work/log")"
   fail "configuring the check build: $(cat "$work/log")"
 grep -q 'configured again' "$work/log" &&
   fail "the check build was configured again: $(cat "$work/log")"
+
+# A compiler that CMake refuses (here one that compiles nothing; clang 14 is refused the same
+# way) leaves the folder as it was, and the next build without CXX goes on from it.
+broken=$work/broken-c++
+printf '#!/bin/sh\nexit 1\n' >"$broken"
+chmod +x "$broken"
+program=$(stat -c %Y "$copy/build/release/kestrum")
+if CXX=$broken build; then
+  fail "CXX=$broken built"
+else
+  grep -q "^build/release: left as it was, for the default compiler; $broken was refused$" \
+    "$work/log" || fail "no line for the refused compiler: $(cat "$work/log")"
+  [ -z "$(note)" ] || fail "a refused compiler noted a change: $(note)"
+fi
+[ "$(compiler)" = "$default" ] || fail "after the refused compiler, the folder has $(compiler)"
+[ "$(stat -c %Y "$copy/build/release/kestrum" 2>/dev/null)" = "$program" ] ||
+  fail "the refused compiler touched the program"
+[ ! -e "$copy/build/release.kept" ] || fail "the folder set aside is left behind"
+build || fail "the build after the refused compiler: $(cat "$work/log")"
+[ -z "$(note)" ] || fail "the build after the refused compiler noted a change: $(note)"
+# A first configure that is refused leaves no folder to be taken for the default compiler's.
+(cd "$copy" && CXX=$broken tools/configure.sh bench) >"$work/log" 2>&1 &&
+  fail "CXX=$broken configured the bench build"
+[ ! -e "$copy/build/bench" ] || fail "a refused first configure left build/bench"
 
 # On make's command line too; a name that is no compiler is said plainly.
 if build CXX=no-such-compiler; then
