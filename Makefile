@@ -30,15 +30,10 @@ all: build-tools
 	@$(CONFIGURE) release
 	cmake --build --preset release -j $(JOBS)
 
-# The program's status in one line of its own, not as make's error; nothing after a normal end.
-# The shell waits out a Ctrl-C or Ctrl-\ meant for the program, to report how it ended.
+# The program as a foreground job of its own, so that Ctrl-C and Ctrl-\ end it and not make; its
+# status in one line of its own, not as make's error; nothing after a normal end (tools/run.sh).
 run: all
-	@trap : INT QUIT; $(RELEASE)/kestrum; status=$$?; \
-	if [ $$status -gt 128 ] && [ $$status -lt 200 ]; then \
-	  echo "kestrum ended by signal $$(kill -l $$status)" >&2; \
-	elif [ $$status -ne 0 ]; then \
-	  echo "kestrum ended with status $$status" >&2; \
-	fi
+	@tools/run.sh $(RELEASE)/kestrum
 
 build-tools:
 	@tools/install-deps.sh build
