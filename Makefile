@@ -46,8 +46,9 @@ deps:
 install: all
 	DESTDIR="$(DESTDIR)" tools/install.sh install $(RELEASE) "$(PREFIX)"
 
-uninstall: all
-	DESTDIR="$(DESTDIR)" tools/install.sh uninstall $(RELEASE) "$(PREFIX)"
+# No build first: what install put in place is in its record (tools/install.sh).
+uninstall:
+	@DESTDIR="$(DESTDIR)" tools/install.sh uninstall "$(PREFIX)"
 
 # The package's dates are SOURCE_DATE_EPOCH, by default the last commit's
 # (cmake/source_date_epoch.cmake), so two runs give the same bytes.
