@@ -158,32 +158,33 @@ struct Run {
 
 Run run;
 
-// Every byte comes back from the scanner, in order, but those of the reports it completes, each
-// of which begins with Esc [ and ends with R, and those of one begun at the end.
+// The bytes come back from the scanner in order, each once and never before it was fed; only
+// bytes at or after an Esc (the terminal's, of a report) are kept back; each report completes
+// at an R. Half way through the wait ends, and the rest of the bytes come after it.
 void check_scanner(const std::uint8_t* bytes, std::size_t length) {
   CursorReportScanner scanner;
-  std::size_t next = 0;  // the next byte that is to come back
+  scanner.wait_begins();
+  std::size_t next = 0;  // the first byte that may still come back
+  std::size_t fed = 0;
+  bool esc_seen = false;  // at or before `next`
   const auto came_back = [&](std::string_view handed) {
     for (const char c : handed) {
-      require(next < length && static_cast<unsigned char>(c) == bytes[next]);
+      while (next < fed && static_cast<unsigned char>(c) != bytes[next]) {
+        esc_seen = esc_seen || bytes[next] == kEscCode;
+        require(esc_seen);
+        ++next;
+      }
+      require(next < fed);
+      esc_seen = esc_seen || bytes[next] == kEscCode;
       ++next;
     }
   };
   for (std::size_t i = 0; i < length; ++i) {
+    if (i == length / 2) came_back(scanner.release());
+    fed = i + 1;
     const CursorReportScanner::Step step = scanner.feed(bytes[i]);
     came_back(step.handed_back);
-    if (step.complete) {
-      require(i >= next + 5 && bytes[next] == kEscCode && bytes[next + 1] == '[' &&
-              bytes[i] == 'R');
-      next = i + 1;
-    }
-  }
-  came_back(scanner.release());
-  // What stays taken at the end is a report that has begun, its rest still to come.
-  if (scanner.begun()) {
-    require(length - next >= 2 && bytes[next] == kEscCode && bytes[next + 1] == '[');
-  } else {
-    require(next == length);
+    if (step.complete) require(bytes[i] == 'R');
   }
 }
 

@@ -52,6 +52,9 @@ struct PtyOptions {
   std::vector<int> ignored_signals{};
   // Signals the program finds blocked when it starts.
   std::vector<int> blocked_signals{};
+  // The most descriptors the program may have open (RLIMIT_NOFILE), where not 0: 3 leaves it
+  // none beyond its standard ones.
+  int open_files_limit = 0;
 };
 
 class PtySession {
@@ -128,6 +131,9 @@ class PtySession {
 
   const termios& settings_before() const { return settings_before_; }
   termios settings_now() const;
+  // Puts `settings` in force as another program on the terminal would (one that puts its own
+  // back on its way out, under the program's feet).
+  void set_settings(const termios& settings);
   // True while the terminal's settings are not those it had before the program started (the
   // program's own mode is in force).
   bool settings_changed() const;

@@ -23,9 +23,9 @@ LineInput::Step LineInput::next(Screen& screen) {
   return {complete ? Kind::kLine : Kind::kEcho, shown(screen, echo_.codes())};
 }
 
-std::string_view LineInput::break_text(Screen& screen) {
+std::string_view LineInput::break_text(Screen& screen, bool echoed) {
   discard();
-  return shown(screen, kBreakText);
+  return shown(screen, echoed ? kBreakRowEnd : kBreakText);
 }
 
 }  // namespace kestrum::console

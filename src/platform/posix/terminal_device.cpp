@@ -3,6 +3,9 @@
 // settings go back before the process ends by it.
 #include "platform/terminal_device.h"
 
+#include <termios.h>
+#include <unistd.h>
+
 #include "dispositions.h"
 #include "job_control.h"
 #include "terminal_settings.h"
@@ -38,6 +41,18 @@ TerminalCapabilities terminal_capabilities() {
 
 bool standard_output_is_terminal() {
   return detail::output_is_terminal();
+}
+
+bool interrupt_key_echoed_on_output() {
+  if (detail::terminal_fd() >= 0 || !detail::output_is_terminal()) return false;
+  // Typed, the interrupt character comes from the kernel; sent, from a process, unechoed.
+  if (detail::last_origin(Signal::kInterruptKey) != Origin::kSystem) return false;
+  termios settings{};
+  if (tcgetsid(STDOUT_FILENO) != getsid(0) || tcgetattr(STDOUT_FILENO, &settings) != 0) {
+    return false;
+  }
+  constexpr tcflag_t kEchoedAsCaret = ISIG | ECHO | ECHOCTL;
+  return (settings.c_lflag & kEchoedAsCaret) == kEchoedAsCaret;
 }
 
 TerminalSize terminal_size() {

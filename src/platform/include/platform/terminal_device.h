@@ -38,6 +38,11 @@ TerminalCapabilities terminal_capabilities();
 /// Whether standard output was a terminal when start() looked. Async-signal-safe.
 bool standard_output_is_terminal();
 
+/// With no terminal for the console, where standard output is the controlling terminal: whether
+/// the last interrupt key's signal came from that terminal's own interrupt character, which its
+/// settings echo (as ^C) there.
+bool interrupt_key_echoed_on_output();
+
 /// The window's size as the terminal reports it now; 0 where it reports none.
 struct TerminalSize {
   std::uint16_t rows;
