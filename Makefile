@@ -30,8 +30,8 @@ all: build-tools
 	@$(CONFIGURE) release
 	cmake --build --preset release -j $(JOBS)
 
-# The program as a foreground job of its own, so that Ctrl-C and Ctrl-\ end it and not make; its
-# status in one line of its own, not as make's error; nothing after a normal end (tools/run.sh).
+# The program's status in one line of its own, not as make's error; nothing after a normal end.
+# On a terminal the program is a foreground job of its own, so that Ctrl-C reaches it, not make.
 run: all
 	@tools/run.sh $(RELEASE)/kestrum
 
@@ -46,9 +46,9 @@ deps:
 install: all
 	DESTDIR="$(DESTDIR)" tools/install.sh install $(RELEASE) "$(PREFIX)"
 
-# No build first: what install put in place is in its record (tools/install.sh).
+# Needs no build: the files an install puts in place are known.
 uninstall:
-	@DESTDIR="$(DESTDIR)" tools/install.sh uninstall "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" tools/install.sh uninstall $(RELEASE) "$(PREFIX)"
 
 # The package's dates are SOURCE_DATE_EPOCH, by default the last commit's
 # (cmake/source_date_epoch.cmake), so two runs give the same bytes.

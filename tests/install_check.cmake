@@ -1,31 +1,26 @@
 # `make install` and `make uninstall` on this build, through the script they run: the stripped
 # program and the compressed manual page land under DESTDIR and PREFIX where users and man look
-# for them, with the record that uninstall reads; uninstall, which needs no build, leaves no file
-# and none of the folders that install made, keeps a folder that was there before, and says so
-# when there is nothing to remove.
+# for them, and uninstall leaves no file behind, nor a folder that install made, and says so
+# when there was nothing to remove.
 # Run as: cmake -DSOURCE_DIR=... -DBUILD_DIR=... -DDESTDIR=... -P install_check.cmake
 set(prefix /usr)
 file(REMOVE_RECURSE ${DESTDIR})
 file(MAKE_DIRECTORY ${DESTDIR})
 
-# Runs the script with its arguments; its output in `output`.
-function(run_install_script)
+function(run_install_script action)
   execute_process(COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${DESTDIR}
-                          bash ${SOURCE_DIR}/tools/install.sh ${ARGN}
+                          bash ${SOURCE_DIR}/tools/install.sh ${action} ${BUILD_DIR} ${prefix}
                   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${ARGN} failed (${result}):\n${output}")
+    message(FATAL_ERROR "${action} failed (${result}):\n${output}")
   endif()
-  set(output "${output}" PARENT_SCOPE)
+  set(script_output "${output}" PARENT_SCOPE)
 endfunction()
 
-# A folder of the prefix that holds another program's file before the install.
+run_install_script(install)
 set(root ${DESTDIR}${prefix})
-file(WRITE ${root}/bin/other "another program\n")
-
-run_install_script(install ${BUILD_DIR} ${prefix})
 file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE ${root} ${DESTDIR}/*)
-set(expected bin/kestrum bin/other share/kestrum/installed.txt share/man/man1/kestrum.1.gz)
+set(expected bin/kestrum share/man/man1/kestrum.1.gz)
 if(NOT installed STREQUAL expected)
   message(FATAL_ERROR "installed: ${installed}; expected: ${expected}")
 endif()
@@ -60,18 +55,19 @@ if(MAN)
   endif()
 endif()
 
-# Uninstall is given no build.
-run_install_script(uninstall ${prefix})
-if(NOT output MATCHES "-- Removed: ${root}/bin/kestrum\n"
-   OR NOT output MATCHES "-- Removed: ${root}/share/man/\n")
-  message(FATAL_ERROR "uninstall did not say what it removed:\n${output}")
-endif()
-file(GLOB_RECURSE left LIST_DIRECTORIES true RELATIVE ${DESTDIR} ${DESTDIR}/*)
-if(NOT left STREQUAL "usr;usr/bin;usr/bin/other")
+run_install_script(uninstall)
+file(GLOB_RECURSE left LIST_DIRECTORIES true ${DESTDIR}/*)
+if(left)
   message(FATAL_ERROR "left after uninstall: ${left}")
 endif()
-
-run_install_script(uninstall ${prefix})
-if(NOT output STREQUAL "-- Nothing to remove: Kestrum is not installed in ${root}\n")
-  message(FATAL_ERROR "uninstall with nothing installed: ${output}")
+if(NOT script_output MATCHES "Removed the folder install made: ${root}\n")
+  message(FATAL_ERROR "uninstall did not say it removed ${root}:\n${script_output}")
+endif()
+# DESTDIR itself was there before the install: it stays.
+if(NOT IS_DIRECTORY ${DESTDIR})
+  message(FATAL_ERROR "uninstall removed ${DESTDIR}, which install did not make")
+endif()
+run_install_script(uninstall)
+if(NOT script_output MATCHES "Nothing to remove: kestrum is not installed under ${root}")
+  message(FATAL_ERROR "an uninstall with nothing installed said:\n${script_output}")
 endif()

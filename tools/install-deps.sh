@@ -3,9 +3,7 @@
 # commands on PATH, so that any machine with them builds. `test`, `bench`, `package`, `prove`,
 # `web`: the Debian packages of `make check`, `make bench`, `make package`, `make prove-sin-cos`
 # and `make web`. As root with apt-get it installs what is missing and says what, with apt's
-# progress; otherwise it names what to install in one line and fails. While another program
-# holds the package manager's lock (unattended upgrades on a fresh machine, another apt-get), it
-# waits for it, at most KESTRUM_APT_LOCK_WAIT seconds, and says so in one line.
+# progress; otherwise it names what to install in one line and fails.
 set -euo pipefail
 
 test_packages=(cmake ninja-build g++ clang-16 libclang-rt-16-dev clang-format googletest libgtest-dev
@@ -20,13 +18,6 @@ web_packages=(cmake ninja-build emscripten nodejs chromium python3)
 # The oldest CMake that reads the presets and the build; a C++ compiler (CMake checks that it is
 # g++ 11 or clang 16 or later).
 min_cmake=3.25
-
-# The locks of dpkg and apt; KESTRUM_APT_LOCKS, colon-separated, names others (for a test).
-default_locks=/var/lib/dpkg/lock-frontend:/var/lib/dpkg/lock
-default_locks+=:/var/lib/apt/lists/lock:/var/cache/apt/archives/lock
-IFS=: read -r -a apt_locks <<<"${KESTRUM_APT_LOCKS:-$default_locks}"
-# Long enough for the upgrades a fresh machine runs at its first start.
-lock_wait=${KESTRUM_APT_LOCK_WAIT:-900}
 
 missing=()
 
@@ -84,43 +75,8 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "Missing ${what}; install them with: sudo apt-get install ${missing[*]}" >&2
   exit 1
 fi
-# The process that holds one of the locks, as "NAME (process PID)", or nothing. /proc/locks
-# names each lock's file by device (hexadecimal major:minor) and inode, and its holder; a line
-# whose second field is "->" is a process waiting for a lock, not holding it.
-lock_holder() {
-  local lock id pid
-  for lock in "${apt_locks[@]}"; do
-    [ -e "$lock" ] || continue
-    id=$(stat -L -c '%Hd %Ld %i' "$lock" | awk '{ printf "%02x:%02x:%s", $1, $2, $3 }')
-    pid=$(awk -v id="$id" '$2 != "->" && $6 == id { print $5; exit }' /proc/locks)
-    if [ -n "$pid" ]; then
-      echo "$(cat "/proc/$pid/comm" 2>/dev/null || echo "a process") (process $pid)"
-      return
-    fi
-  done
-}
-
-# Waits until no one holds the locks, at most lock_wait seconds, with one line when it waits.
-wait_for_lock() {
-  local holder waited=0
-  holder=$(lock_holder)
-  [ -n "$holder" ] || return 0
-  echo "Waiting for the package manager's lock, held by $holder (at most $lock_wait s)"
-  while [ -n "$holder" ]; do
-    if [ "$waited" -ge "$lock_wait" ]; then
-      echo "The package manager's lock is still held by $holder after $lock_wait s;" \
-        "run this again once it is free" >&2
-      exit 1
-    fi
-    sleep 1
-    waited=$((waited + 1))
-    holder=$(lock_holder)
-  done
-}
-
 echo "Installing ${what} with apt-get: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-wait_for_lock
-# apt-get waits too, should another program take the lock between the look and the install.
-apt-get -o DPkg::Lock::Timeout="$lock_wait" update
-apt-get -o DPkg::Lock::Timeout="$lock_wait" install -y "${missing[@]}" </dev/null
+source "$(dirname "$0")/apt-get-waiting.sh"
+apt_get update
+apt_get install -y "${missing[@]}"

@@ -1,40 +1,31 @@
-#!/usr/bin/env bash
-# `make run`: tools/run.sh PROGRAM. Runs the program as a foreground job of its own on the
-# terminal, so that the terminal's keys (Ctrl-C, Ctrl-\, Ctrl-Z) reach the program alone: make
-# and this shell go on, and the program's status is told in one line of its own, never as
-# make's error; nothing after a normal end. A stop (Ctrl-Z) stops make's job as well, as the
-# user's shell shows; `fg` there brings back the program, in the foreground again.
-set -uo pipefail
+#!/bin/sh
+# `make run`: tools/run.sh PROGRAM. Runs the program and says in one line of its own how it
+# ended, unless normally, never as make's error. On a terminal the program is a foreground job
+# of its own (set -m), so that Ctrl-C and Ctrl-\ reach it alone, not make, which would die of
+# them. Ctrl-Z stops the program, then make and this shell with it, so that the shell's fg
+# brings all of them back and the program its terminal.
 program=${1:?usage: $0 PROGRAM}
 
-# Whether standard input is the terminal and this shell in its foreground process group: the
-# fields after the command's name in /proc/PID/stat are state, parent, process group, session,
-# terminal and the terminal's foreground process group.
-in_foreground() {
-  [ -t 0 ] || return 1
-  local stat fields
-  stat=$(</proc/$$/stat) || return 1
-  read -r -a fields <<<"${stat##*) }"
-  [ "${fields[2]}" = "${fields[5]}" ]
-}
+# The statuses of a job that a stop signal stopped: 128 and SIGTSTP, SIGTTIN or SIGTTOU.
+stopped() { [ "$1" -ge 148 ] && [ "$1" -le 150 ]; }
 
-# With job control the shell puts the program in a process group of its own and gives it the
-# terminal, then takes the terminal back for make's group when the program ends or stops.
-# Without a terminal (a script, a test) the program simply runs.
-if in_foreground; then
-  set -m
-fi
-
-"$program"
-status=$?
-# Stopped: stop make's whole process group, this shell with it; once the user's shell continues
-# it, give the terminal back to the program and continue it.
-while [ -n "$(jobs -s)" ]; do
-  kill -TSTP 0
-  fg >/dev/null
+trap : INT QUIT
+if [ -t 0 ] && [ -t 2 ] && set -m 2>/dev/null; then
+  "$program"
   status=$?
-done
-
+  while stopped "$status"; do
+    # Back in make's process group, with the terminal, and stopped with it: the shell that
+    # started make sees its job stopped. Its fg continues the group, and the program with it.
+    set +m
+    kill -TSTP 0
+    set -m
+    fg >/dev/null
+    status=$?
+  done
+else
+  "$program"
+  status=$?
+fi
 if [ "$status" -gt 128 ] && [ "$status" -lt 200 ]; then
   echo "kestrum ended by signal $(kill -l "$status")" >&2
 elif [ "$status" -ne 0 ]; then

@@ -34,7 +34,8 @@ class StreamTerminal final : public Terminal {
   bool shows_break_key_itself() const override {
     return platform::interrupt_key_echoed_on_output();
   }
-  /// Names the end on standard error: a script's answers ran out.
+  /// Names the end on standard error: a script's answers ran out, or standard input could not
+  /// be read.
   void report_early_end() override;
 
  private:

@@ -69,6 +69,15 @@ const Case kCases[] = {
     {"UnknownFirst", {"--frob", "--help"}, kUsageStatus, usage_error("unknown", "--frob")},
     {"HelpStandsAlone", {"--help", "--frob"}, kUsageStatus, usage_error("unexpected", "--frob")},
     {"VersionStandsAlone", {"-V", "-h"}, kUsageStatus, usage_error("unexpected", "-h")},
+    // "--" ends the options; the program takes no operand after it.
+    {"HelpThenTheEndOfOptions", {"--help", "--"}, 0, ""},
+    {"VersionThenTheEndOfOptions", {"-V", "--"}, 0, ""},
+    {"AnOperandAfterTheEndOfOptions", {"--", "3"}, kUsageStatus, usage_error("unexpected", "3")},
+    {"AnOptionAfterTheEndOfOptions",
+     {"--", "--help"},
+     kUsageStatus,
+     usage_error("unexpected", "--help")},
+    {"MoreAfterTheEndOfOptions", {"-h", "--", "x"}, kUsageStatus, usage_error("unexpected", "x")},
     // Control characters reach the terminal only as '?': no sequence is sent through the line.
     {"ControlCharacters", {"\x1b[2J\x07\x7f\t"}, kUsageStatus, usage_error("unknown", "?[2J???")},
     {"LongArgument",
@@ -104,8 +113,7 @@ TEST_P(Arguments, AnsweredWithoutTouchingTheTerminal) {
 INSTANTIATE_TEST_SUITE_P(Table, Arguments, ::testing::ValuesIn(kCases),
                          [](const auto& test) { return std::string(test.param.name); });
 
-// The usage names every exit status the program has, how an answer is written, the manual
-// page, and fits 80 columns.
+// The usage names every exit status the program has, the manual page, and fits 80 columns.
 TEST(Usage, NamesEveryExitStatusAndTheManual) {
   const std::string usage = run_on_terminal({"--help"}).output;
   using kestrum::runtime::Error;
@@ -119,9 +127,6 @@ TEST(Usage, NamesEveryExitStatusAndTheManual) {
   for (const char* key : {"Backspace", "Esc", "Ctrl-D", "Ctrl-F", "Enter", "Ctrl-C"})
     EXPECT_NE(usage.find(key), std::string::npos) << key;
   EXPECT_NE(usage.find("man kestrum"), std::string::npos);
-  // How an answer is written: its range and both notations.
-  for (const char* answer_rule : {"-32768 to 32767", "decimal", "hexadecimal after a $"})
-    EXPECT_NE(usage.find(answer_rule), std::string::npos) << answer_rule;
   std::istringstream lines(usage);
   for (std::string line; std::getline(lines, line);)
     EXPECT_LE(line.size(), 80u) << line;

@@ -395,14 +395,28 @@ TEST(NormalModeKeys, TypedAheadEnterEndsTheLine) {
   }
 }
 
-// Once raw mode is in force, code 10 is Ctrl-J, a control key the line editor ignores.
-TEST(NormalModeKeys, LineFeedTypedInRawModeStaysIgnored) {
+// Once raw mode is in force too, a line feed is Enter (a paste whose lines end with one, a
+// script that sends it for Enter), and a carriage return with a line feed is one Enter.
+TEST(NormalModeKeys, LineFeedTypedInRawModeIsEnter) {
   PtySession session(kProgram);
   wait_for_run_mode(session);
-  session.type("12\n7\r");
+  session.type("127\n");
   ASSERT_TRUE(session.wait_for_text(on_screen(kPrompts[1]))) << session.screen_text();
   EXPECT_EQ(session.row(kFirstPromptRow), kPrompt0 + "127");
-  finish_dialogue(session, kReport127);
+  session.type("0\r\n");
+  ASSERT_TRUE(session.wait_for_text(on_screen(kPrompts[2]))) << session.screen_text();
+  // No second Enter: the cursor waits right after the third prompt.
+  ASSERT_TRUE(session.wait_until([&] {
+    return session.cursor() ==
+           ScreenPosition{kFirstPromptRow + 2, static_cast<int>(kPrompts[2].size())};
+  })) << session.screen_text();
+  session.type("1\n90\n");
+  const ExitResult result = session.wait_for_exit();
+  ASSERT_TRUE(result.ended) << session.screen_text();
+  EXPECT_EQ(result.status, 0) << session.screen_text();
+  EXPECT_TRUE(session.screen_contains(kReport127)) << session.screen_text();
+  EXPECT_EQ(session.row(kFirstPromptRow + 2), std::string(kPrompts[2]) + "1");
+  expect_settings_restored(session);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ ChildSetup on_terminal(int tty, int out_fd, int err_fd, const PtyOptions& option
   }
   setup.in = options.stdin_fd < 0 ? tty : options.stdin_fd;
   setup.out = out_fd < 0 ? tty : out_fd;
-  setup.err = err_fd;
+  setup.err = options.stderr_to_terminal ? tty : err_fd;
   return setup;
 }
 

@@ -48,6 +48,9 @@ struct PtyOptions {
   // False: the program runs in a session of its own with no controlling terminal, the
   // pseudo-terminal only its standard input and output (not with as_job).
   bool controlling = true;
+  // The program's standard error is the terminal too, as at a shell (not with as_job);
+  // standard_error() is then empty.
+  bool stderr_to_terminal = false;
   // Signals the program finds ignored when it starts, as a parent such as nohup leaves them.
   std::vector<int> ignored_signals{};
   // Signals the program finds blocked when it starts.

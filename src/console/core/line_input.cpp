@@ -20,7 +20,9 @@ LineInput::Step LineInput::next(Screen& screen) {
   if (*key == Key::kEnd) return {Kind::kEnded, {}};
   echo_.clear();
   const bool complete = editor_.apply(*key, echo_);
-  return {complete ? Kind::kLine : Kind::kEcho, shown(screen, echo_.codes())};
+  bytes_.clear();
+  screen.echo(echo_, bytes_);
+  return {complete ? Kind::kLine : Kind::kEcho, bytes_.view()};
 }
 
 std::string_view LineInput::break_text(Screen& screen, bool echoed) {

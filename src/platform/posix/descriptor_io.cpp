@@ -142,7 +142,10 @@ Received read_descriptor(int fd, std::span<unsigned char> into, int timeout_ms, 
       wait_first = true;
       continue;
     }
-    return {ReadOutcome::kEnd, 0};  // EIO after a hang-up, or a descriptor that cannot be read
+    // EIO is a terminal's hang-up; anything else (a folder, a descriptor open for writing
+    // only) is a failure to be named, not an end of the input.
+    if (errno == EIO) return {ReadOutcome::kEnd, 0};
+    return {ReadOutcome::kFailed, 0, errno};
   }
 }
 

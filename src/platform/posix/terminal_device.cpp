@@ -36,6 +36,7 @@ TerminalCapabilities terminal_capabilities() {
   capabilities.job_control = true;
   capabilities.answers_cursor_query = true;
   capabilities.erase_key = detail::found_erase_character();
+  capabilities.line_feed_returns = detail::found_line_feed_returns();
   return capabilities;
 }
 

@@ -159,6 +159,11 @@ std::optional<unsigned char> found_erase_character() {
   return erase;
 }
 
+bool found_line_feed_returns() {
+  constexpr tcflag_t kBoth = OPOST | ONLCR;
+  return g_device.fd >= 0 && (g_device.found_settings.c_oflag & kBoth) == kBoth;
+}
+
 void keep_run_settings(std::optional<unsigned char> interrupt_key, bool job_control_keys) {
   g_device.interrupt_key = interrupt_key;
   g_device.job_control_keys = job_control_keys;

@@ -23,6 +23,9 @@ bool output_is_terminal();
 TerminalSize size_of(int fd);
 /// The erase character of the settings found; nullopt where they name none, or no terminal.
 std::optional<unsigned char> found_erase_character();
+/// True where the settings found turn a line feed written into a carriage return and a line
+/// feed, which the run's settings keep.
+bool found_line_feed_returns();
 
 /// From now on the run's settings are these (see raw_mode()), until the end.
 void keep_run_settings(std::optional<unsigned char> interrupt_key, bool job_control_keys);
