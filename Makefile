@@ -100,12 +100,14 @@ build-fuzz:
 FUZZ_RUN_SECONDS = $(FUZZ_SECONDS)
 fuzz: FUZZ_RUN_SECONDS = $(LONG_FUZZ_SECONDS)
 test-fuzz fuzz: build-fuzz
-	@$(MAKE) --no-print-directory run-fuzz FUZZ_RUN_SECONDS=$(FUZZ_RUN_SECONDS)
+	@$(MAKE) --no-print-directory run-fuzz
 
-# The fuzz targets of the fuzz build as it stands.
+# The fuzz targets of the fuzz build as it stands, for the fuzz time it was configured with; each
+# test's time limit follows that time (fuzz/CMakeLists.txt).
 run-fuzz:
-	@ctest --preset fuzz -N | sed -n 's/^ *Test *#[0-9]*: *\(.*\)/Fuzzing \1 for $(FUZZ_RUN_SECONDS) seconds/p'
-	ctest --preset fuzz --timeout $$(( $(FUZZ_RUN_SECONDS) + 120 ))
+	@seconds=$$(sed -n 's/^KESTRUM_FUZZ_SECONDS:[A-Z]*=//p' build/fuzz/CMakeCache.txt); \
+	ctest --preset fuzz -N | sed -n "s/^ *Test *#[0-9]*: *\(.*\)/Fuzzing \1 for $$seconds seconds/p"
+	ctest --preset fuzz
 
 # The C++ files git tracks; outside a git tree, those under the source folder but build/.
 format-check:
