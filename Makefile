@@ -122,17 +122,18 @@ bench: web
 	cmake --build --preset bench -j $(JOBS)
 	bench/run.sh
 
-# The program in a web page, build/web/: any static server can host the folder. The check build's
-# web tests run against it.
+# The program in a web page, build/web/index.html, one file: it works from disk and from any static
+# server. The check build's web tests run against it.
 WEB_PORT ?= 8000
 web:
 	@tools/install-deps.sh web
 	cmake --preset web >/dev/null
 	cmake --build --preset web -j $(JOBS)
 
+# Compressed, with ETags and no-cache, on 127.0.0.1; a free port when WEB_PORT is taken. It prints
+# the URL that works.
 serve-web: web
-	@echo "Kestrum in a browser: http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C here stops the server)"
-	python3 -m http.server --bind 127.0.0.1 --directory build/web $(WEB_PORT)
+	@python3 tools/serve_web.py build/web $(WEB_PORT)
 
 # Sine and cosine correctly rounded for every real, reproduced (tools/sin_cos_proof): the
 # exhaustive search against its checked-in table, the table's cases against the kernels and MPFR,

@@ -11,8 +11,9 @@ test_packages=(cmake ninja-build g++ clang-16 libclang-rt-16-dev clang-format go
 bench_packages=(cmake ninja-build g++ libbenchmark-dev libmpfr-dev hyperfine time strace python3)
 package_packages=(dpkg-dev file)
 prove_packages=(cmake ninja-build g++ libmpfr-dev gappa)
-# The web page and its tests: Debian's emscripten, node and npm for the page's packages, and the
-# browser the tests drive (npm downloads none).
+# The web page and its tests: Debian's emscripten, node (which also makes the page's one file)
+# and npm for the tests' packages, the browser the tests drive (npm downloads none), and python3
+# for the server of `make serve-web` and the tests.
 web_packages=(cmake ninja-build emscripten nodejs chromium python3)
 
 # The oldest CMake that reads the presets and the build; a C++ compiler (CMake checks that it is
