@@ -29,7 +29,7 @@ echo "== every case of $table against the kernels and MPFR"
 
 echo "== the kernels' error bounds"
 mkdir -p "$build/gappa"
-"$bin/sin_cos_bounds" src/real/sin_cos_kernel.cpp "$build/gappa"
+"$bin/sin_cos_bounds" "$build/gappa"
 for script in "$build"/gappa/*.g; do
   echo "gappa $(basename "$script"):"
   gappa "$script"
