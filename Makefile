@@ -24,7 +24,7 @@ STEP := tools/check-step.sh
 
 .PHONY: all run check deps build-tools install uninstall package test-release test-asan \
 	test-fuzz build-check build-asan build-fuzz run-fuzz format-check format bench fuzz \
-	prove-sin-cos clean web serve-web
+	prove-sin-cos prove-sin-cos-mutants clean web serve-web
 
 all: build-tools
 	@$(CONFIGURE) release
@@ -142,6 +142,12 @@ prove-sin-cos:
 	@$(CONFIGURE) prove
 	cmake --build --preset prove -j $(JOBS)
 	tools/sin_cos_proof/prove.sh build/prove $(SIN_COS_SEARCH) $(PROVE_THREADS)
+
+# Every mutant of tools/sin_cos_proof/mutants.txt against the proof, each in a scratch copy: which
+# step caught it. Fails if one is not caught.
+prove-sin-cos-mutants:
+	@tools/install-deps.sh prove
+	tools/sin_cos_proof/mutants.sh $(PROVE_THREADS) $(JOBS)
 
 clean:
 	rm -rf build

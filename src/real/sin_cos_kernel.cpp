@@ -38,22 +38,8 @@ namespace {
 
 // --- rounding -------------------------------------------------------------------------------
 
-// Whether every value within 2^-57 (relative) of `value` rounds to the same real: no midpoint
-// between two neighbouring reals lies that close. With the significand shifted to put its
-// leading bit at 63, its bits below the 40 kept must not lie within 2^7 of the half, 2^23 (the
-// bits shifted out below, less than one unit, can only widen the band). Values near a power of
-// two need no other test, since the midpoints nearest to 2^e lie 2^(e-41) below and 2^(e-40)
-// above it.
 bool decided(Wide value) {
-  constexpr int kBelowBits = kWideBits - Real::kSignificandBits;
-  constexpr std::uint64_t kBelowMask = (std::uint64_t{1} << kBelowBits) - 1;
-  constexpr std::uint64_t kHalf = std::uint64_t{1} << (kBelowBits - 1);
-  constexpr std::uint64_t kBand = std::uint64_t{1} << (kWideBits - 57);
-  const std::uint64_t high = high_half(value.significand);
-  const int shift = std::countl_zero(high);  // 1 to 4
-  const std::uint64_t top = (high << shift) | (low_half(value.significand) >> (kWideBits - shift));
-  // Unsigned: below the band the difference wraps around to a huge value.
-  return (top & kBelowMask) - (kHalf - kBand) >= 2 * kBand;
+  return decided_on<NativeIntegers>(value.significand);
 }
 
 // Rounding here never reaches the overflow guard: every result lies within [-1, 1].
@@ -61,9 +47,8 @@ constexpr Where kNoCaller{};
 
 // The high half, with the low half jammed into its bit 0.
 Real round_wide(bool negative, Wide value) {
-  const std::uint64_t wide =
-      high_half(value.significand) | static_cast<std::uint64_t>(low_half(value.significand) != 0);
-  return normalize_round_pack(negative, value.exponent, wide, kNoCaller);
+  return normalize_round_pack(negative, value.exponent,
+                              jammed_high<NativeIntegers>(value.significand), kNoCaller);
 }
 
 }  // namespace

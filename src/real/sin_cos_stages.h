@@ -25,6 +25,7 @@
 #include <cstdint>
 
 #include "encoding.h"
+#include "integers.h"
 #include "sin_cos_kernel.h"
 
 namespace kestrum::real::detail {
@@ -122,24 +123,85 @@ auto cos_pi_accurate_stage(typename A::Argument g) {
       kAccurateBits);
 }
 
+// --- the band and the jam --------------------------------------------------------------------
+
+// The band around each midpoint inside which the fast stage's result does not decide: 2^-57 of
+// the value, twice the fast stage's error bound of 2^-58.
+inline constexpr int kFastBandBits = 57;
+
+// Whether every value within 2^-kFastBandBits (relative) of the Wide `significand` (leading bit
+// at 123 to 126) rounds to the same real: no midpoint between two neighbouring reals lies that
+// close. With the significand shifted to put its leading bit at 63, its bits below the 40 kept
+// must not lie within 2^(64 - kFastBandBits) of the half, 2^23 (the bits shifted out below, less
+// than one unit, can only widen the band). Values near a power of two need no other test, since
+// the midpoints nearest to 2^e lie 2^(e-41) below and 2^(e-40) above it.
+template <typename I>
+constexpr auto decided_on(typename I::U128 significand) {
+  constexpr int kBelowBits = kWideBits - Real::kSignificandBits;
+  constexpr std::uint64_t kBelowMask = (std::uint64_t{1} << kBelowBits) - 1;
+  constexpr std::uint64_t kHalf = std::uint64_t{1} << (kBelowBits - 1);
+  constexpr std::uint64_t kBand = std::uint64_t{1} << (kWideBits - kFastBandBits);
+  const auto high = I::high_half(significand);
+  const auto shift = I::leading_zeros(high);  // 1 to 4
+  const auto top = (high << shift) | (I::low_half(significand) >> (kWideBits - shift));
+  // Unsigned: below the band the difference wraps around to a huge value.
+  return (top & kBelowMask) - (kHalf - kBand) >= 2 * kBand;
+}
+
+// The high half of a Wide's significand, with the low half jammed into its bit 0.
+template <typename I>
+constexpr auto jammed_high(typename I::U128 significand) {
+  return I::high_half(significand) | I::from_condition(I::low_half(significand) != 0);
+}
+
 // --- the program's steps: the integers -------------------------------------------------------
 
+// floor(a * b / 2^128), from the four 64-bit partial products.
+template <typename I>
+constexpr auto multiply_high_of(typename I::U128 a, typename I::U128 b) {
+  const auto low_low = I::product(I::low_half(a), I::low_half(b));
+  const auto low_high = I::product(I::low_half(a), I::high_half(b));
+  const auto high_low = I::product(I::high_half(a), I::low_half(b));
+  const auto high_high = I::product(I::high_half(a), I::high_half(b));
+  const auto middle =
+      I::widen(I::high_half(low_low)) + I::low_half(low_high) + I::low_half(high_low);
+  return high_high + I::high_half(low_high) + I::high_half(high_low) + I::high_half(middle);
+}
+
+constexpr u128 multiply_high(u128 a, u128 b) {
+  return multiply_high_of<NativeIntegers>(a, b);
+}
+
 constexpr std::uint64_t high_half(u128 value) {
-  return static_cast<std::uint64_t>(value >> 64);
+  return NativeIntegers::high_half(value);
 }
 
 constexpr std::uint64_t low_half(u128 value) {
-  return static_cast<std::uint64_t>(value);
+  return NativeIntegers::low_half(value);
 }
 
-// floor(a * b / 2^128), from the four 64-bit partial products.
-constexpr u128 multiply_high(u128 a, u128 b) {
-  const u128 low_low = u128{low_half(a)} * low_half(b);
-  const u128 low_high = u128{low_half(a)} * high_half(b);
-  const u128 high_low = u128{high_half(a)} * low_half(b);
-  const u128 high_high = u128{high_half(a)} * high_half(b);
-  const u128 middle = u128{high_half(low_low)} + low_half(low_high) + low_half(high_low);
-  return high_high + high_half(low_high) + high_half(high_low) + high_half(middle);
+// g^2 as a binary fraction with 64 or 128 bits, truncated: g = mantissa 2^(exponent - 64), so
+// g^2 2^64 = (mantissa^2 / 2^64) / 2^shift and g^2 2^128 = mantissa^2 / 2^shift.
+template <typename I, int kBits>
+constexpr auto square_of(typename I::U64 mantissa, int exponent) {
+  const int shift = -2 * exponent;  // at least 2, since g <= 1/4 has exponent <= -1
+  const auto square = I::product(mantissa, mantissa);
+  if constexpr (kBits == kWideBits) {
+    if (shift >= kWideBits) return I::template zero<kWideBits>();
+    return I::high_half(square) >> shift;
+  } else {
+    static_assert(kBits == 2 * kWideBits);
+    if (shift >= 2 * kWideBits) return I::template zero<2 * kWideBits>();
+    return square >> shift;
+  }
+}
+
+// mantissa * s = high * 2^64 + low, truncated to high with low jammed into its bit 0.
+template <typename I>
+constexpr auto jammed_product_of(typename I::U64 mantissa, typename I::U128 s) {
+  const auto low_product = I::product(mantissa, I::low_half(s));
+  const auto high = I::product(mantissa, I::high_half(s)) + I::high_half(low_product);
+  return high | I::from_condition(I::low_half(low_product) != 0);
 }
 
 struct IntegerSteps {
@@ -154,16 +216,7 @@ struct IntegerSteps {
   // so g^2 2^64 = (mantissa^2 / 2^64) / 2^shift and g^2 2^128 = mantissa^2 / 2^shift.
   template <int kBits>
   static auto square(Fraction g) {
-    const int shift = -2 * g.exponent;  // at least 2, since g <= 1/4 has exponent <= -1
-    const u128 square = u128{g.mantissa} * g.mantissa;
-    if constexpr (kBits == kWideBits) {
-      if (g.mantissa == 0 || shift >= kWideBits) return std::uint64_t{0};
-      return static_cast<std::uint64_t>(square >> kWideBits) >> shift;
-    } else {
-      static_assert(kBits == 2 * kWideBits);
-      if (shift >= 2 * kWideBits) return u128{0};
-      return square >> shift;
-    }
+    return square_of<NativeIntegers, kBits>(g.mantissa, g.exponent);
   }
 
   // C++20 defines >> of a negative value as the arithmetic shift (floor).
@@ -177,12 +230,9 @@ struct IntegerSteps {
     return {u128{g.mantissa} * static_cast<std::uint64_t>(s), g.exponent + 128 - kWideBits - bits};
   }
 
-  // mantissa * s = high * 2^64 + low: the value is high * 2^(exponent - bits), with high in
-  // [2^125, 2^127) and low jammed.
+  // The value is the significand times 2^(exponent - bits).
   static Wide jammed_product(Fraction g, u128 s, int bits) {
-    const u128 low_product = u128{g.mantissa} * low_half(s);
-    const u128 high = u128{g.mantissa} * high_half(s) + high_half(low_product);
-    return {high | static_cast<u128>(low_half(low_product) != 0), g.exponent + 128 - bits};
+    return {jammed_product_of<NativeIntegers>(g.mantissa, s), g.exponent + 128 - bits};
   }
 
   // s * 2^-bits, moved to the high half where s has 64 bits.

@@ -157,7 +157,8 @@ std::string gappa_script(const Stage& s, const Trace& t, const std::string& goal
   least_f(s, *min_f);
   const std::string& s0 = t.result;
   g << "\n{ g in [0, 0.25] /\\ F in [" << dyadic(*min_f, MPFR_RNDD) << ", "
-    << (s.sine ? "3.1416" : "1") << "] /\\ |" << p << " - F| <= " << dyadic(approximation, MPFR_RNDU);
+    << (s.sine ? "3.1416" : "1") << "] /\\ |" << p
+    << " - F| <= " << dyadic(approximation, MPFR_RNDU);
   if (t.jammed_product) {
     g << " /\\ gm in [0.5, 1] /\\ jam in [0, 1b-" << t.bits << "]";
   }
@@ -167,7 +168,8 @@ std::string gappa_script(const Stage& s, const Trace& t, const std::string& goal
   if (t.jammed_product) {
     g << "\n /\\ |" << t.product << " - gm * " << s0 << "| <= 1b-" << kProductBits;
   }
-  g << "\n /\\ (" << s0 << " - " << p << ") * 1b" << fb << " in ?\n /\\ (" << s0 << " - F) / F in ?";
+  g << "\n /\\ (" << s0 << " - " << p << ") * 1b" << fb << " in ?\n /\\ (" << s0
+    << " - F) / F in ?";
   if (t.jammed_product) g << "\n /\\ (" << t.product << " - gm * F) / (gm * F) in ?";
   g << " }\n";
   if (t.jammed_product) {
@@ -226,6 +228,17 @@ int main(int argc, char** argv) {
         std::log2(mpfr_get_d(*budget, MPFR_RNDN)));
     std::ofstream(std::string(argv[1]) + "/" + s.name + ".g")
         << gappa_script(s, t, dyadic(*budget, MPFR_RNDD), *approximation);
+  }
+  // The band of decided() must cover the fast stage's claimed bound, whose Gappa proof is above:
+  // a value within 2^-58 of the exact one lies within 2^-58 / (1 - 2^-58) < 2^-57 of it,
+  // relative to itself, as Z3 proves of decided() (integer_proofs.cpp).
+  const int band = kestrum::real::detail::kFastBandBits;
+  if (band >= -kFastClaim) {
+    fail("the fast stage's band, 2^-" + std::to_string(band) + ", does not cover its bound 2^" +
+         std::to_string(kFastClaim));
+  } else {
+    std::printf("fast band 2^-%d relative: %d bit(s) wider than the fast bound 2^%d\n", band,
+                -kFastClaim - band, kFastClaim);
   }
   return failed ? 1 : 0;
 }

@@ -27,6 +27,9 @@ fi
 echo "== every case of $table against the kernels and MPFR"
 "$bin/sin_cos_check_table" "$table"
 
+echo "== the integer steps, proved with Z3"
+"$bin/sin_cos_integer_proofs"
+
 echo "== the kernels' error bounds"
 mkdir -p "$build/gappa"
 "$bin/sin_cos_bounds" "$build/gappa"

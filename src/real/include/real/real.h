@@ -100,10 +100,12 @@ class Real {
   // plus the lowest kept bit carries out of the dropped bits exactly then. The carry runs on into
   // the exponent field, so all ones round up to the next power of two by themselves; it never
   // reaches the sign, which therefore needs no separate handling.
-  static constexpr std::uint64_t round_bits(std::uint64_t bits) {
+  // A template, so that the proof tools can run the same step on symbolic bits.
+  template <typename Bits>
+  static constexpr Bits round_bits(Bits bits) {
     constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << kPadBits) - 1;
     constexpr std::uint64_t kDroppedHalf = std::uint64_t{1} << (kPadBits - 1);
-    const std::uint64_t odd = (bits >> kPadBits) & 1;
+    const Bits odd = (bits >> kPadBits) & 1;
     return (bits + (kDroppedHalf - 1) + odd) & ~kDroppedMask;
   }
 

@@ -1,0 +1,219 @@
+// Proofs, with Z3 over bit vectors, of the integer steps of the sine and cosine that Gappa takes
+// as given or does not see: each step's own template (src/real) runs on symbolic bits (bits.h)
+// and Z3 shows that for every input the code computes what its meaning says.
+//
+// - multiply_high: floor(a b / 2^128) for every a, b of 128 bits;
+// - the squares: floor(g^2 2^64) and floor(g^2 2^128) for every 64-bit mantissa, by cases on the
+//   exponent of g (-127 to -1, and g = 0);
+// - the accurate sine's jammed product: floor(m s / 2^64), bit 0 set where m s mod 2^64 != 0;
+// - decided(): for every significand with its leading bit at 123 to 126, by cases on that bit,
+//   a value it passes lies farther than 2^-kFastBandBits of itself from every midpoint between
+//   two neighbouring reals (those of its binade and the nearest of the binades beside it);
+// - the rounding of a Wide (the jam into the high half, the normalisation, the binary64 jam and
+//   the rounding of the bits to 40): the binary64 encoding of the real nearest to the
+//   significand, ties to even, by cases on the sign, the exponent of every stage's result and
+//   the leading bit. With the jam, that is also the rounding of every value strictly between the
+//   even integers around an odd significand, since no midpoint lies there.
+// Products are uninterpreted (bits.h): the proofs rest on the schoolbook sum of the partial
+// products, never on a multiplier. Every shift amount is proved below its operand's width.
+//
+// Usage: integer_proofs; prints one line per proof, exits non-zero if one fails.
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "bits.h"
+#include "encoding.h"
+#include "round_pack.h"
+#include "sin_cos_stages.h"
+
+namespace {
+
+using kestrum::real::Real;
+using sin_cos_proof::Bits;
+using sin_cos_proof::BitsIntegers;
+using sin_cos_proof::Bool;
+using sin_cos_proof::u128;
+
+namespace detail = kestrum::real::detail;
+
+bool failed = false;
+
+// Whether `claim` holds for every value of its variables, given `assumption` and the facts of
+// the products; prints a counterexample otherwise. Clears the facts and obligations.
+bool holds(const Bool& assumption, const Bool& claim, const std::string& what) {
+  z3::solver solver(sin_cos_proof::z3_context());
+  for (const Bool& fact : sin_cos_proof::product_facts())
+    solver.add(fact.expr());
+  Bool obligations = true;
+  for (const Bool& o : sin_cos_proof::shift_obligations())
+    obligations = obligations && o;
+  solver.add(assumption.expr());
+  solver.add(!(claim && obligations).expr());
+  const z3::check_result result = solver.check();
+  sin_cos_proof::product_facts().clear();
+  sin_cos_proof::shift_obligations().clear();
+  if (result == z3::unsat) return true;
+  std::fprintf(stderr, "FAILED: %s\n", what.c_str());
+  if (result == z3::sat) {
+    std::fprintf(stderr, "  counterexample: %s\n", solver.get_model().to_string().c_str());
+  } else {
+    std::fprintf(stderr, "  Z3 gave no answer\n");
+  }
+  failed = true;
+  return false;
+}
+
+Bits bit_at(const Bits& x, unsigned bit) {
+  return (x >> static_cast<int>(bit)) & 1;
+}
+
+// x has its leading bit at `bit`.
+Bool leading_bit_at(const Bits& x, unsigned bit) {
+  return (x >> static_cast<int>(bit)) == 1;
+}
+
+void prove_multiply_high() {
+  const Bits a = Bits::variable("a", 128), b = Bits::variable("b", 128);
+  const Bits code = detail::multiply_high_of<BitsIntegers>(a, b);
+  using I = BitsIntegers;
+  const Bits sum = (I::product(I::high_half(a), I::high_half(b)).extended(258) << 128) +
+                   (I::product(I::low_half(a), I::high_half(b)).extended(258) << 64) +
+                   (I::product(I::high_half(a), I::low_half(b)).extended(258) << 64) +
+                   I::product(I::low_half(a), I::low_half(b)).extended(258);
+  if (holds(true, code.extended(258) == (sum >> 128), "multiply_high is floor(a b / 2^128)")) {
+    std::printf("multiply_high(a, b) = floor(a b / 2^128) for every a, b < 2^128\n");
+  }
+}
+
+void prove_squares() {
+  using I = BitsIntegers;
+  bool ok = true;
+  for (int exponent = -127; exponent <= 0; ++exponent) {
+    if (exponent == 0) {
+      // g = 0, the cosine's, is the Fraction {0, 0}.
+      const Bits zero = Bits::constant(0, 64);
+      ok &= holds(true,
+                  detail::square_of<I, 64>(zero, 0) == I::high_half(I::product(zero, zero)) &&
+                      detail::square_of<I, 128>(zero, 0) == I::product(zero, zero),
+                  "the squares of g = 0");
+      continue;
+    }
+    const Bits m = Bits::variable("m", 64);
+    const Bits square = I::product(m, m).extended(512);
+    // g^2 2^bits = m^2 2^(2 exponent - 128 + bits).
+    const Bits fast = detail::square_of<I, 64>(m, exponent);
+    const Bits accurate = detail::square_of<I, 128>(m, exponent);
+    ok &= holds(leading_bit_at(m, 63),
+                fast.extended(512) == (square >> (64 - 2 * exponent)) &&
+                    accurate.extended(512) == (square >> (-2 * exponent)),
+                "the squares of g with exponent " + std::to_string(exponent));
+  }
+  if (ok)
+    std::printf("square: floor(g^2 2^64) and floor(g^2 2^128) for every g in (0, 1/4], and 0\n");
+}
+
+void prove_jammed_product() {
+  using I = BitsIntegers;
+  const Bits m = Bits::variable("m", 64), s = Bits::variable("s", 128);
+  const Bits code = detail::jammed_product_of<I>(m, s);
+  const Bits product = (I::product(m, I::high_half(s)).extended(192) << 64) +
+                       I::product(m, I::low_half(s)).extended(192);
+  const Bits truncated = product >> 64;
+  const Bits jam =
+      I::select((product & ~std::uint64_t{0}) != 0, Bits::constant(1, 192), Bits::constant(0, 192));
+  if (holds(true,
+            code.extended(192) == (truncated | jam) && truncated < (Bits::constant(1, 192) << 128),
+            "the jammed product")) {
+    std::printf(
+        "jammed product: floor(m s / 2^64), bit 0 set where m s mod 2^64 != 0, for every "
+        "m < 2^64, s < 2^128\n");
+  }
+}
+
+void prove_decided() {
+  using I = BitsIntegers;
+  bool ok = true;
+  for (unsigned p = 123; p <= 126; ++p) {
+    const Bits sig = Bits::variable("significand", 128);
+    const Bits k = Bits::variable("k", 64);
+    const Bits v = sig.extended(256);
+    // The midpoints of the binade [2^p, 2^(p+1)): odd multiples of 2^(p-40); and the nearest
+    // beside it, 2^p - 2^(p-41) and 2^(p+1) + 2^(p-39).
+    const Bits odd = (k.extended(256) << 1) + 1;
+    const Bits inside = odd << static_cast<int>(p - 40);
+    const Bits below = (Bits::constant(1, 256) << static_cast<int>(p)) -
+                       (Bits::constant(1, 256) << static_cast<int>(p - 41));
+    const Bits above = (Bits::constant(1, 256) << static_cast<int>(p + 1)) +
+                       (Bits::constant(1, 256) << static_cast<int>(p - 39));
+    const auto near = [&](const Bits& midpoint) {
+      const Bits distance = I::select(v >= midpoint, v - midpoint, midpoint - v);
+      return (distance << detail::kFastBandBits) <= v;
+    };
+    const Bool passed = Bool(detail::decided_on<I>(sig).expr());
+    ok &= holds(leading_bit_at(sig, p) && k < (std::uint64_t{1} << 41) && passed,
+                !near(inside) && !near(below) && !near(above),
+                "decided() with the leading bit at " + std::to_string(p));
+  }
+  if (ok) {
+    std::printf(
+        "decided(): every value it passes lies more than 2^-%d of itself from every "
+        "midpoint\n",
+        detail::kFastBandBits);
+  }
+}
+
+void prove_rounding() {
+  using I = BitsIntegers;
+  bool ok = true;
+  int cases = 0;
+  // The Wide exponents of the stages: g's exponent (-127 to -1) + 4 or + 3, and 4 and 3.
+  for (int exponent = -124; exponent <= 4; ++exponent) {
+    for (unsigned p = 123; p <= 126; ++p) {
+      for (const bool negative : {false, true}) {
+        const Bits sig = Bits::variable("significand", 128);
+        const Bits code = detail::Encoding::round_bits(
+            detail::normalized_bits<I>(negative, exponent, detail::jammed_high<I>(sig)));
+        // The nearest 40-bit value, ties to even.
+        const int dropped = static_cast<int>(p) - 39;
+        const Bits q = sig >> dropped;
+        const Bits rest = sig & ((u128{1} << dropped) - 1);
+        const u128 half = u128{1} << (dropped - 1);
+        const Bool up = rest > half || (rest == half && bit_at(q, 0) == 1);
+        const Bits rounded =
+            (q + I::select(up, Bits::constant(1, 128), Bits::constant(0, 128))).truncated(64);
+        const int e = static_cast<int>(p) + 1 + exponent - 128;  // 2^(e-1) <= value < 2^e
+        const Bits expected =
+            (negative ? detail::Encoding::kSignBit : std::uint64_t{0}) |
+            ((I::to_u64(e + detail::Encoding::kFieldBias - 1) << detail::Encoding::kFieldShift) +
+             (rounded << detail::Encoding::kPadBits));
+        ok &= holds(leading_bit_at(sig, p), code == expected,
+                    "the rounding of a Wide, exponent " + std::to_string(exponent) +
+                        ", leading bit " + std::to_string(p));
+        ++cases;
+      }
+    }
+  }
+  if (ok) {
+    std::printf(
+        "rounding of a Wide: the nearest real, ties to even, in %d cases (sign, "
+        "exponent, leading bit)\n",
+        cases);
+  }
+}
+
+}  // namespace
+
+int main() {
+  const auto start = std::chrono::steady_clock::now();
+  prove_multiply_high();
+  prove_squares();
+  prove_jammed_product();
+  prove_decided();
+  prove_rounding();
+  const auto seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("integer steps: %s in %.1f s\n", failed ? "NOT ALL PROVED" : "every one proved",
+              seconds);
+  return failed ? 1 : 0;
+}
