@@ -14,6 +14,9 @@ struct NativeIntegers {
   using U64 = std::uint64_t;
   using U128 = u128;
   using Condition = bool;
+  using Int = int;
+  static constexpr int int_zero() { return 0; }
+  static constexpr int int_constant(int x) { return x; }
   static constexpr u128 widen(std::uint64_t x) { return x; }
   static constexpr std::uint64_t high_half(u128 x) { return static_cast<std::uint64_t>(x >> 64); }
   static constexpr std::uint64_t low_half(u128 x) { return static_cast<std::uint64_t>(x); }
@@ -23,6 +26,11 @@ struct NativeIntegers {
   template <typename T>
   static constexpr T select(bool c, T a, T b) {
     return c ? a : b;
+  }
+  // a() if c, else b(): only the one chosen runs.
+  template <typename A, typename B>
+  static constexpr auto choose(bool c, A a, B b) {
+    return c ? a() : b();
   }
   static constexpr std::uint64_t to_u64(int x) { return static_cast<std::uint64_t>(x); }
   template <int kBits>

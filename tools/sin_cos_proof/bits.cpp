@@ -2,8 +2,9 @@
 
 namespace sin_cos_proof {
 
+// One context a thread: the proofs run their cases in parallel.
 z3::context& z3_context() {
-  static z3::context context;
+  thread_local z3::context context;
   return context;
 }
 
@@ -34,19 +35,43 @@ Pair common(const Bits& a, const Bits& b) {
 }
 
 std::vector<Bool>& shift_obligations() {
-  static std::vector<Bool> all;
+  thread_local std::vector<Bool> all;
   return all;
 }
 
 std::vector<Bool>& product_facts() {
-  static std::vector<Bool> all;
+  thread_local std::vector<Bool> all;
   return all;
 }
 
 namespace {
 
+std::vector<Bool>& path() {
+  thread_local std::vector<Bool> all;
+  return all;
+}
+
+}  // namespace
+
+void push_path(const Bool& condition) {
+  path().push_back(condition);
+}
+
+void pop_path() {
+  path().pop_back();
+}
+
+Bool on_path(const Bool& obligation) {
+  Bool taken = true;
+  for (const Bool& c : path())
+    taken = taken && c;
+  return !taken || obligation;
+}
+
+namespace {
+
 Bits amount_as(const Bits& amount, const Bits& like) {
-  shift_obligations().push_back(amount < like.width());
+  shift_obligations().push_back(on_path(amount < like.width()));
   return amount.width() == like.width()
              ? amount
              : amount.extended(std::max(amount.width(), like.width())).truncated(like.width());
@@ -62,16 +87,24 @@ Bits operator>>(const Bits& x, const Bits& amount) {
   return Bits(z3::lshr(x.expr(), amount_as(amount, x).expr()));
 }
 
+Bits operator<<(const Bits& x, const Int& amount) {
+  return x << amount.bits();
+}
+
+Bits operator>>(const Bits& x, const Int& amount) {
+  return x >> amount.bits();
+}
+
 Bits operator<<(const Bits& x, int amount) {
   if (amount < 0 || static_cast<unsigned>(amount) >= x.width()) {
-    shift_obligations().push_back(false);
+    shift_obligations().push_back(on_path(false));
   }
   return x << Bits::constant(static_cast<u128>(amount < 0 ? 0 : amount), x.width());
 }
 
 Bits operator>>(const Bits& x, int amount) {
   if (amount < 0 || static_cast<unsigned>(amount) >= x.width()) {
-    shift_obligations().push_back(false);
+    shift_obligations().push_back(on_path(false));
   }
   return x >> Bits::constant(static_cast<u128>(amount < 0 ? 0 : amount), x.width());
 }
@@ -83,7 +116,7 @@ Bits BitsIntegers::high_half(const Bits& x) {
 
 Bits BitsIntegers::product(const Bits& a, const Bits& b) {
   z3::context& c = z3_context();
-  static const z3::func_decl mul =
+  thread_local const z3::func_decl mul =
       c.function("product64", c.bv_sort(64), c.bv_sort(64), c.bv_sort(128));
   const Bits p(mul(a.truncated(64).extended(64).expr(), b.truncated(64).extended(64).expr()));
   // (2^64 - 1)^2 = 2^128 - 2^65 + 1.

@@ -51,6 +51,37 @@ class Bits {
   z3::expr e_;
 };
 
+// A signed integer (C++ int) as a 64-bit vector: the exponents of the reduction's fractions.
+class Int {
+ public:
+  Int(const Bits& b) : e_(b.truncated(64).extended(64).expr()) {}  // NOLINT: reinterpreted
+  static Int constant(long long value) {
+    return Int(Bits::constant(static_cast<u128>(static_cast<__int128>(value)), 64));
+  }
+  const z3::expr& expr() const { return e_; }
+  Bits bits() const { return Bits(e_); }
+  friend Int operator-(const Int& a) { return Int(Bits(-a.e_)); }
+  friend Int operator+(const Int& a, const Int& b) { return Int(Bits(a.e_ + b.e_)); }
+  friend Int operator-(const Int& a, const Int& b) { return Int(Bits(a.e_ - b.e_)); }
+  friend Int operator+(const Int& a, long long b) { return a + constant(b); }
+  friend Int operator-(const Int& a, long long b) { return a - constant(b); }
+  friend Bool operator<(const Int& a, const Int& b) { return Bool(a.e_ < b.e_); }
+  friend Bool operator<=(const Int& a, const Int& b) { return Bool(a.e_ <= b.e_); }
+  friend Bool operator>(const Int& a, const Int& b) { return Bool(a.e_ > b.e_); }
+  friend Bool operator>=(const Int& a, const Int& b) { return Bool(a.e_ >= b.e_); }
+  friend Bool operator==(const Int& a, const Int& b) { return Bool(a.e_ == b.e_); }
+  friend Bool operator!=(const Int& a, const Int& b) { return Bool(a.e_ != b.e_); }
+  friend Bool operator<(const Int& a, long long b) { return a < constant(b); }
+  friend Bool operator<=(const Int& a, long long b) { return a <= constant(b); }
+  friend Bool operator>(const Int& a, long long b) { return a > constant(b); }
+  friend Bool operator>=(const Int& a, long long b) { return a >= constant(b); }
+  friend Bool operator==(const Int& a, long long b) { return a == constant(b); }
+  friend Bool operator!=(const Int& a, long long b) { return a != constant(b); }
+
+ private:
+  z3::expr e_;
+};
+
 // The pair of operands at a common width, constants adapted.
 struct Pair {
   Bits a, b;
@@ -94,6 +125,11 @@ Bits operator<<(const Bits& x, const Bits& amount);
 Bits operator>>(const Bits& x, const Bits& amount);
 Bits operator<<(const Bits& x, int amount);
 Bits operator>>(const Bits& x, int amount);
+Bits operator<<(const Bits& x, const Int& amount);
+Bits operator>>(const Bits& x, const Int& amount);
+inline Bits operator-(const Bits& x) {
+  return Bits(-x.expr());
+}
 
 #define SIN_COS_PROOF_COMPARE(op, make)                   \
   inline Bool operator op(const Bits& x, const Bits& y) { \
@@ -117,8 +153,12 @@ SIN_COS_PROOF_COMPARE(>, z3::ugt(p.a.expr(), p.b.expr()))
 SIN_COS_PROOF_COMPARE(>=, z3::uge(p.a.expr(), p.b.expr()))
 #undef SIN_COS_PROOF_COMPARE
 
-// Conditions every proof must also establish: shift amounts below their operand's width.
+// Conditions every proof must also establish: shift amounts below their operand's width, each
+// where the code that shifts runs (under the conditions of the choices around it).
 std::vector<Bool>& shift_obligations();
+void push_path(const Bool& condition);
+void pop_path();
+Bool on_path(const Bool& obligation);
 // Facts the uninterpreted products satisfy, assumed by every proof.
 std::vector<Bool>& product_facts();
 
@@ -126,6 +166,23 @@ struct BitsIntegers {
   using U64 = Bits;
   using U128 = Bits;
   using Condition = Bool;
+  using Int = sin_cos_proof::Int;
+  static Int int_zero() { return Int::constant(0); }
+  static Int int_constant(int x) { return Int::constant(x); }
+  static Int select(const Bool& c, const Int& a, const Int& b) {
+    return Int(select(c, a.bits(), b.bits()));
+  }
+  // Both run, each under its condition; the result is the one chosen.
+  template <typename A, typename B>
+  static auto choose(const Bool& c, A a, B b) {
+    push_path(c);
+    const auto x = a();
+    pop_path();
+    push_path(!c);
+    const auto y = b();
+    pop_path();
+    return decltype(x){select(c, x.mantissa, y.mantissa), select(c, x.exponent, y.exponent)};
+  }
   static Bits widen(const Bits& x) { return x.extended(128); }
   static Bits high_half(const Bits& x);
   static Bits low_half(const Bits& x) { return x.truncated(64); }

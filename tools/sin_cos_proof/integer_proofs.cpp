@@ -18,13 +18,20 @@
 // products, never on a multiplier. Every shift amount is proved below its operand's width.
 //
 // Usage: integer_proofs; prints one line per proof, exits non-zero if one fails.
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "bits.h"
 #include "encoding.h"
 #include "round_pack.h"
+#include "sin_cos_kernel.h"
+#include "sin_cos_reduction.h"
 #include "sin_cos_stages.h"
 
 namespace {
@@ -37,7 +44,29 @@ using sin_cos_proof::u128;
 
 namespace detail = kestrum::real::detail;
 
-bool failed = false;
+std::atomic<bool> failed{false};
+int threads = 10;
+
+// Runs case(i) for every i in [0, n) on `threads` threads, each with its own Z3 context; true if
+// every case holds.
+template <typename Case>
+bool every_case(int n, Case&& one_case) {
+  std::atomic<int> next{0};
+  std::atomic<bool> ok{true};
+  std::vector<std::thread> pool;
+  for (int t = 0; t < threads; ++t) {
+    pool.emplace_back([&] {
+      for (int i; (i = next++) < n;) {
+        if (!one_case(i)) ok = false;
+      }
+    });
+  }
+  for (auto& t : pool)
+    t.join();
+  return ok;
+}
+
+std::mutex output;
 
 // Whether `claim` holds for every value of its variables, given `assumption` and the facts of
 // the products; prints a counterexample otherwise. Clears the facts and obligations.
@@ -54,6 +83,7 @@ bool holds(const Bool& assumption, const Bool& claim, const std::string& what) {
   sin_cos_proof::product_facts().clear();
   sin_cos_proof::shift_obligations().clear();
   if (result == z3::unsat) return true;
+  std::lock_guard lock(output);
   std::fprintf(stderr, "FAILED: %s\n", what.c_str());
   if (result == z3::sat) {
     std::fprintf(stderr, "  counterexample: %s\n", solver.get_model().to_string().c_str());
@@ -88,29 +118,30 @@ void prove_multiply_high() {
 
 void prove_squares() {
   using I = BitsIntegers;
-  bool ok = true;
-  for (int exponent = -127; exponent <= 0; ++exponent) {
+  // Exponents -127 to -1, and g = 0.
+  const bool ok = every_case(128, [](int i) {
+    const int exponent = i - 127;
     if (exponent == 0) {
       // g = 0, the cosine's, is the Fraction {0, 0}.
       const Bits zero = Bits::constant(0, 64);
-      ok &= holds(true,
-                  detail::square_of<I, 64>(zero, 0) == I::high_half(I::product(zero, zero)) &&
-                      detail::square_of<I, 128>(zero, 0) == I::product(zero, zero),
-                  "the squares of g = 0");
-      continue;
+      return holds(true,
+                   detail::square_of<I, 64>(zero, 0) == I::high_half(I::product(zero, zero)) &&
+                       detail::square_of<I, 128>(zero, 0) == I::product(zero, zero),
+                   "the squares of g = 0");
     }
     const Bits m = Bits::variable("m", 64);
     const Bits square = I::product(m, m).extended(512);
     // g^2 2^bits = m^2 2^(2 exponent - 128 + bits).
     const Bits fast = detail::square_of<I, 64>(m, exponent);
     const Bits accurate = detail::square_of<I, 128>(m, exponent);
-    ok &= holds(leading_bit_at(m, 63),
-                fast.extended(512) == (square >> (64 - 2 * exponent)) &&
-                    accurate.extended(512) == (square >> (-2 * exponent)),
-                "the squares of g with exponent " + std::to_string(exponent));
-  }
-  if (ok)
+    return holds(leading_bit_at(m, 63),
+                 fast.extended(512) == (square >> (64 - 2 * exponent)) &&
+                     accurate.extended(512) == (square >> (-2 * exponent)),
+                 "the squares of g with exponent " + std::to_string(exponent));
+  });
+  if (ok) {
     std::printf("square: floor(g^2 2^64) and floor(g^2 2^128) for every g in (0, 1/4], and 0\n");
+  }
 }
 
 void prove_jammed_product() {
@@ -165,35 +196,34 @@ void prove_decided() {
 
 void prove_rounding() {
   using I = BitsIntegers;
-  bool ok = true;
-  int cases = 0;
-  // The Wide exponents of the stages: g's exponent (-127 to -1) + 4 or + 3, and 4 and 3.
-  for (int exponent = -124; exponent <= 4; ++exponent) {
-    for (unsigned p = 123; p <= 126; ++p) {
-      for (const bool negative : {false, true}) {
-        const Bits sig = Bits::variable("significand", 128);
-        const Bits code = detail::Encoding::round_bits(
-            detail::normalized_bits<I>(negative, exponent, detail::jammed_high<I>(sig)));
-        // The nearest 40-bit value, ties to even.
-        const int dropped = static_cast<int>(p) - 39;
-        const Bits q = sig >> dropped;
-        const Bits rest = sig & ((u128{1} << dropped) - 1);
-        const u128 half = u128{1} << (dropped - 1);
-        const Bool up = rest > half || (rest == half && bit_at(q, 0) == 1);
-        const Bits rounded =
-            (q + I::select(up, Bits::constant(1, 128), Bits::constant(0, 128))).truncated(64);
-        const int e = static_cast<int>(p) + 1 + exponent - 128;  // 2^(e-1) <= value < 2^e
-        const Bits expected =
-            (negative ? detail::Encoding::kSignBit : std::uint64_t{0}) |
-            ((I::to_u64(e + detail::Encoding::kFieldBias - 1) << detail::Encoding::kFieldShift) +
-             (rounded << detail::Encoding::kPadBits));
-        ok &= holds(leading_bit_at(sig, p), code == expected,
-                    "the rounding of a Wide, exponent " + std::to_string(exponent) +
-                        ", leading bit " + std::to_string(p));
-        ++cases;
-      }
-    }
-  }
+  // The Wide exponents of the stages: g's exponent (-127 to -1) + 4 or + 3, and 4 and 3; by
+  // cases on them, the leading bit (123 to 126) and the sign.
+  constexpr int kFirst = -124, kExponents = 4 - kFirst + 1;
+  const int cases = kExponents * 4 * 2;
+  const bool ok = every_case(cases, [](int i) {
+    const int exponent = kFirst + i / 8;
+    const unsigned p = 123 + static_cast<unsigned>(i / 2 % 4);
+    const bool negative = i % 2 == 1;
+    const Bits sig = Bits::variable("significand", 128);
+    const Bits code = detail::Encoding::round_bits(
+        detail::normalized_bits<I>(negative, exponent, detail::jammed_high<I>(sig)));
+    // The nearest 40-bit value, ties to even.
+    const int dropped = static_cast<int>(p) - 39;
+    const Bits q = sig >> dropped;
+    const Bits rest = sig & ((u128{1} << dropped) - 1);
+    const u128 half = u128{1} << (dropped - 1);
+    const Bool up = rest > half || (rest == half && bit_at(q, 0) == 1);
+    const Bits rounded =
+        (q + I::select(up, Bits::constant(1, 128), Bits::constant(0, 128))).truncated(64);
+    const int e = static_cast<int>(p) + 1 + exponent - 128;  // 2^(e-1) <= value < 2^e
+    const Bits expected =
+        (negative ? detail::Encoding::kSignBit : std::uint64_t{0}) |
+        ((I::to_u64(e + detail::Encoding::kFieldBias - 1) << detail::Encoding::kFieldShift) +
+         (rounded << detail::Encoding::kPadBits));
+    return holds(leading_bit_at(sig, p), code == expected,
+                 "the rounding of a Wide, exponent " + std::to_string(exponent) + ", leading bit " +
+                     std::to_string(p));
+  });
   if (ok) {
     std::printf(
         "rounding of a Wide: the nearest real, ties to even, in %d cases (sign, "
@@ -202,15 +232,105 @@ void prove_rounding() {
   }
 }
 
+// The reduction and the choice of kernel, for t = significand 2^(exponent - 40) > 0 of every
+// exponent, against the exact t = n + f in fixed point with 240 fraction bits.
+void prove_reduction() {
+  using I = BitsIntegers;
+  constexpr int kUnitBits = 240;  // every |f| and 1/2 - |f| is a multiple of 2^-167
+  constexpr unsigned kWidth = 512;
+  constexpr int kExponents = Real::kMaxExponent - Real::kMinExponent + 1;
+  bool ok = every_case(kExponents, [](int i) {
+    const int exponent = Real::kMinExponent + i;
+    const Bits one = Bits::constant(1, kWidth);
+    const Bits half = one << (kUnitBits - 1), quarter = one << (kUnitBits - 2);
+    // The exact value of a Fraction, mantissa 2^(exponent - 64), in those units; its exponent is
+    // at least -176, which the shift's obligation checks.
+    const auto value = [&](const detail::FractionOf<I>& f) {
+      return f.mantissa.extended(kWidth) << (f.exponent + (kUnitBits - 64)).bits().extended(kWidth);
+    };
+    const auto normal = [&](const detail::FractionOf<I>& f) {
+      return (f.mantissa == 0 && f.exponent == 0) || (f.mantissa >> 63) == 1;
+    };
+    {
+      const Bits significand = Bits::variable("significand", 64);
+      const Bool x_negative(sin_cos_proof::z3_context().bool_const("x_negative"));
+      const Bool real = leading_bit_at(significand, Real::kSignificandBits - 1);
+      // The exact parts: t, n = floor(t + 1/2), f = t - n.
+      const Bits t = significand.extended(kWidth)
+                     << (exponent - Real::kSignificandBits + kUnitBits);
+      const Bits n = (t + half) >> kUnitBits;
+      const Bits whole = n << kUnitBits;
+      const Bool f_negative = t < whole;
+      const Bits magnitude = I::select(f_negative, whole - t, t - whole);
+      const Bool n_odd = bit_at(n, 0) == 1;
+      const Bool beyond = magnitude > quarter;
+      const Bits g = I::select(beyond, half - magnitude, magnitude);
+
+      const detail::HalfTurnsOf<I> h = detail::reduce_of<I>(exponent, significand);
+      const Bool reduced = h.odd == n_odd && h.fraction_negative == f_negative &&
+                           value(h.fraction) == magnitude && normal(h.fraction) &&
+                           h.fraction.exponent <= 0;
+      const detail::KernelCall<I> sine = detail::sine_call<I>(x_negative, h);
+      const detail::FractionOf<I> sine_g = detail::kernel_argument<I>(sine);
+      const Bool sine_ok = sine.zero == (magnitude == 0) && sine.cosine == beyond &&
+                           sine.negative == (x_negative != (n_odd != f_negative)) &&
+                           value(sine_g) == g && normal(sine_g);
+      const detail::KernelCall<I> cosine = detail::cosine_call<I>(h);
+      const detail::FractionOf<I> cosine_g = detail::kernel_argument<I>(cosine);
+      const Bool cosine_ok = !cosine.zero && cosine.cosine == !beyond && cosine.negative == n_odd &&
+                             value(cosine_g) == g && normal(cosine_g);
+      // Every kernel argument lies in [0, 1/4]. It is 0 where |f| is 0 or 1/2: there the sine is
+      // exactly 0 (no kernel runs) or the cosine kernel's exact 1 (below), and the cosine the
+      // cosine kernel's exact 1 or the sine kernel's exact 0 (it returns 0 for g = 0).
+      const Bool domain = g <= quarter;
+      const std::string where = " of t with exponent " + std::to_string(exponent);
+      // The facts and obligations of the code are cleared by each proof: the code runs once, so
+      // that the four claims share them.
+      const auto facts = sin_cos_proof::product_facts();
+      const auto obligations = sin_cos_proof::shift_obligations();
+      const std::pair<const char*, Bool> claims[] = {{"the reduction", reduced},
+                                                     {"the sine's kernel call", sine_ok},
+                                                     {"the cosine's kernel call", cosine_ok},
+                                                     {"the kernels' domain", domain}};
+      bool all = true;
+      for (const auto& [what, claim] : claims) {
+        sin_cos_proof::product_facts() = facts;
+        sin_cos_proof::shift_obligations() = obligations;
+        all &= holds(real, claim, what + where);
+      }
+      return all;
+    }
+  });
+  // Where the cosine kernel runs on g = 0 (t a whole number for the cosine, a half-integer for
+  // the sine) its result is exactly 1: C(0) is exactly 1.
+  const Real one_real = Real::from_parts(false, 1, Real::kHiddenBit);
+  for (const bool negative : {false, true}) {
+    if (detail::cos_pi_kernel(negative, detail::Fraction{}) != (negative ? -one_real : one_real)) {
+      std::fprintf(stderr, "FAILED: the cosine kernel at 0 is not exactly %s1\n",
+                   negative ? "-" : "");
+      failed = ok = false;
+    }
+  }
+  if (ok) {
+    std::printf(
+        "reduction: t = n + f exactly, n's parity, f's sign, the kernel, its argument "
+        "(|f| or 1/2 - |f|, in [0, 1/4]) and the result's sign, for every t of every "
+        "exponent; exactly 0 where f = 0 for the sine, exactly +-1 where the cosine "
+        "kernel gets 0\n");
+  }
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--threads") threads = std::max(1, std::atoi(argv[2]));
   const auto start = std::chrono::steady_clock::now();
   prove_multiply_high();
   prove_squares();
   prove_jammed_product();
   prove_decided();
   prove_rounding();
+  prove_reduction();
   const auto seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("integer steps: %s in %.1f s\n", failed ? "NOT ALL PROVED" : "every one proved",

@@ -28,7 +28,7 @@ echo "== every case of $table against the kernels and MPFR"
 "$bin/sin_cos_check_table" "$table"
 
 echo "== the integer steps, proved with Z3"
-"$bin/sin_cos_integer_proofs"
+"$bin/sin_cos_integer_proofs" --threads "$threads"
 
 echo "== the kernels' error bounds"
 mkdir -p "$build/gappa"
