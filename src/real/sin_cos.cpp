@@ -17,7 +17,14 @@
 //   lies nearer than 2^-49.38 of a unit (sin(pi g) for g = 0x8b26f118a2 2^-71), and every one
 //   nearer than 2^-36 is listed in tools/sin_cos_proof/near_midpoints.txt and checked against
 //   MPFR and the kernels;
-// - Gappa proves both stages' bounds from the kernel's own coefficients (sin_cos_kernel.cpp).
+// - Gappa proves both stages' bounds from the kernel's own code, and Z3 its integer steps
+//   (sin_cos_kernel.cpp says which);
+// - Z3 proves the reduction from t to the kernel (sin_cos_reduction.h, run on bit vectors by
+//   tools/sin_cos_proof/integer_proofs.cpp), for every exponent of t and every significand:
+//   n's parity, f = t - n exactly with its sign, the complement 1/2 - |f| for |f| > 1/4, the
+//   kernel chosen, its argument in [0, 1/4] and the result's sign; the sine is exactly 0 where
+//   f = 0, and where the cosine kernel gets g = 0 its result is exactly 1 (checked there).
+// Not proved here: the division that forms t, correctly rounded and tested with div.
 // The tests compare both functions with MPFR on a million random arguments, on arguments whose
 // results lie near a midpoint, and on the hardest cases found.
 // Using kPi in the reduction makes t an exact integer, and so the sine exactly zero, wherever x

@@ -19,10 +19,27 @@
 // 2^-128, the coefficients add at most w/2 * 16/15, the steps less than w * 16/15, z (truncated
 // by less than w/8) less than 0.7w, and the sine's product, cut to 128 bits, less than 2^-125
 // relative: relative error below 2^-123.
-// Proved by tools/sin_cos_proof/bounds.cpp (`make prove-sin-cos`): it checks that every
-// coefficient is the nearest and bounds the approximation errors with MPFR, and Gappa proves the
-// fixed-point steps: relative errors below 2^-59.3 (cosine) and 2^-61.1 (sine) for the fast
-// stage, 2^-123.7 and 2^-124 for the accurate one.
+//
+// What is proved, what is exhaustive, what is tested (`make prove-sin-cos`, tools/sin_cos_proof):
+// - proved with Gappa from this code itself: bounds.cpp runs the stages of sin_cos_stages.h with
+//   a tracing arithmetic that writes the script of the very steps taken, and checks with MPFR
+//   that every coefficient is the nearest and the approximation errors. Proved: relative errors
+//   below 2^-59.36 (cosine) and 2^-61.13 (sine) for the fast stage, 2^-123.74 and 2^-124.46
+//   (the jammed product included) for the accurate one; every value fits its integer type; the
+//   results have their leading bit where decided() and the rounding expect it;
+// - proved with Z3 for every input (integer_proofs.cpp, on the same templates): multiply_high,
+//   the squares, the jammed product, decided() (a value it passes lies more than 2^-57 of itself
+//   from every midpoint, and 2^-57 exceeds the fast bound of 2^-58 relative to the exact value),
+//   the jam and the rounding of a Wide to the nearest real, ties to even;
+// - exhaustive: search.cpp bounds, for every argument g the reduction can hand the kernels, the
+//   exact result's distance from the nearest midpoint: none lies within 2^-83 of a unit, what
+//   the accurate stage's 2^-123 amounts to, so it decides every one;
+// - tested: the stages against MPFR (tests/real/sin_cos_kernel_test.cpp), every case near a
+//   midpoint against MPFR and the kernels (check_table.cpp), and the mutants of mutants.txt
+//   against the proof (`make prove-sin-cos-mutants`).
+// The integer bodies of the steps that are one C++ operation (the fast stage's high product,
+// the exact products) are taken at the language's word, and the exponents of the Wides that
+// the stages form are checked by the tests and the table, not proved.
 #include "sin_cos_kernel.h"
 
 #include <array>

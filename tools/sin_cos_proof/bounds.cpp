@@ -25,9 +25,11 @@
 // Usage: bounds OUTPUT_DIR; writes one Gappa script per stage, exits non-zero if a check fails.
 #include <mpfr.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -182,6 +184,44 @@ std::string gappa_script(const Stage& s, const Trace& t, const std::string& goal
   return g.str();
 }
 
+// What Gappa proved of a script, from the enclosures it prints: the largest magnitudes of the
+// evaluation error (in units), of the relative error of s and of the jammed product's. The
+// printed decimals are widened by 10^-5 of themselves, enough for figures meant to be read.
+struct Proved {
+  bool ok = false;
+  double evaluation = 0, relative = 0, product_relative = 0;
+};
+
+double largest_magnitude(const std::string& line) {
+  // "... in [a {x, 2^(..)}, b {y, 2^(..)}]": x and y.
+  double largest = 0;
+  for (std::size_t at = line.find('{'); at != std::string::npos; at = line.find('{', at + 1)) {
+    largest = std::max(largest, std::fabs(std::strtod(line.c_str() + at + 1, nullptr)));
+  }
+  return largest * (1 + 1e-5);
+}
+
+Proved run_gappa(const std::string& script) {
+  Proved proved;
+  std::FILE* out = popen(("gappa " + script + " 2>&1").c_str(), "r");
+  if (out == nullptr) return proved;
+  char buffer[4096];
+  std::string text;
+  while (std::fgets(buffer, sizeof buffer, out) != nullptr) {
+    const std::string line = buffer;
+    if (line.find("Warning") != std::string::npos) continue;
+    text += "  gappa: " + line;
+    if (line.find(") * 1b") != std::string::npos) proved.evaluation = largest_magnitude(line);
+    if (line.find(" - F) / F in") != std::string::npos) proved.relative = largest_magnitude(line);
+    if (line.find("gm * F) / (gm * F) in") != std::string::npos) {
+      proved.product_relative = largest_magnitude(line);
+    }
+  }
+  proved.ok = pclose(out) == 0 && proved.relative > 0;
+  std::fputs(text.c_str(), stdout);
+  return proved;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -199,6 +239,7 @@ int main(int argc, char** argv) {
       {"accurate_sin", true, kAccurateClaim, [] { sin_pi_accurate_stage<GappaSteps>({}); }},
       {"accurate_cos", false, kAccurateClaim, [] { cos_pi_accurate_stage<GappaSteps>({}); }},
   };
+  double worst_fast = 0;  // the fast stages' proved relative error
   for (const Stage& s : stages) {
     Trace t;
     sin_cos_proof::begin_trace(t);
@@ -212,22 +253,46 @@ int main(int argc, char** argv) {
       fail(s.name + ": the stage made no result");
       continue;
     }
-    Mp approximation, budget;
+    Mp approximation, total, budget;
     approximation_error(s, t, *approximation);
-    total_budget(s, t, *budget);
-    mpfr_sub(*budget, *budget, *approximation, MPFR_RNDD);
+    total_budget(s, t, *total);
+    mpfr_sub(*budget, *total, *approximation, MPFR_RNDD);
     if (mpfr_sgn(*budget) <= 0) {
       fail(s.name + ": the approximation error alone exceeds the claimed bound");
       mpfr_set_ui_2exp(*budget, 1, -1000, MPFR_RNDN);
     }
     std::printf(
-        "%-13s claim 2^%d relative; degree %zu in z; approximation error 2^%.2f; "
+        "%s: claim 2^%d relative; degree %zu in z; approximation error 2^%.2f; "
         "evaluation budget 2^%.2f\n",
         s.name.c_str(), s.claim, t.polynomial.size() - 1,
         std::log2(mpfr_get_d(*approximation, MPFR_RNDU)),
         std::log2(mpfr_get_d(*budget, MPFR_RNDN)));
-    std::ofstream(std::string(argv[1]) + "/" + s.name + ".g")
-        << gappa_script(s, t, dyadic(*budget, MPFR_RNDD), *approximation);
+    const std::string script = std::string(argv[1]) + "/" + s.name + ".g";
+    std::ofstream(script) << gappa_script(s, t, dyadic(*budget, MPFR_RNDD), *approximation);
+    const Proved proved = run_gappa(script);
+    if (!proved.ok) {
+      fail(s.name + ": Gappa does not prove the bounds");
+      continue;
+    }
+    const double relative = t.jammed_product ? proved.product_relative : proved.relative;
+    std::printf(
+        "  proved: relative error at most 2^%.2f (claim 2^%d), evaluation error at most "
+        "%.3f units of 2^-%d\n",
+        std::log2(relative), s.claim, proved.evaluation, t.bits);
+    if (t.bits == kestrum::real::detail::kFixedBits) worst_fast = std::max(worst_fast, relative);
+    // The slack: how far the coefficient of degree k may move, in units of its last bit, before
+    // the approximation error and the proved evaluation error exceed the claim together.
+    Mp room, unit;
+    mpfr_set_d(*unit, proved.evaluation, MPFR_RNDU);
+    mpfr_mul_2si(*unit, *unit, -t.bits, MPFR_RNDU);
+    mpfr_sub(*room, *total, *approximation, MPFR_RNDD);
+    mpfr_sub(*room, *room, *unit, MPFR_RNDD);
+    std::printf("  slack, log2 of the units each coefficient may move (degree 0 up):");
+    for (std::size_t k = 0; k < t.polynomial.size(); ++k) {
+      // A unit of coefficient k moves P by at most 2^-bits 16^-k.
+      std::printf(" %.1f", std::log2(mpfr_get_d(*room, MPFR_RNDD)) + t.bits + 4.0 * k);
+    }
+    std::printf("\n");
   }
   // The band of decided() must cover the fast stage's claimed bound, whose Gappa proof is above:
   // a value within 2^-58 of the exact one lies within 2^-58 / (1 - 2^-58) < 2^-57 of it,
@@ -237,8 +302,10 @@ int main(int argc, char** argv) {
     fail("the fast stage's band, 2^-" + std::to_string(band) + ", does not cover its bound 2^" +
          std::to_string(kFastClaim));
   } else {
-    std::printf("fast band 2^-%d relative: %d bit(s) wider than the fast bound 2^%d\n", band,
-                -kFastClaim - band, kFastClaim);
+    std::printf(
+        "fast band 2^-%d relative: %d bit(s) wider than the fast stage's claim 2^%d, "
+        "%.2f bits wider than its proved error 2^%.2f\n",
+        band, -kFastClaim - band, kFastClaim, -std::log2(worst_fast) - band, std::log2(worst_fast));
   }
   return failed ? 1 : 0;
 }
