@@ -91,6 +91,10 @@ class Real {
   static constexpr int kFieldBias = 1022;  // 2^(e-1) <= |x| < 2^e is binary64 exponent e - 1
   static constexpr int kPadBits = kFieldShift - (kSignificandBits - 1);
   static constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << kFieldShift) - 1;
+  // The 13 bits of a binary64 significand below the 40 kept: the guard bit (the half) and 12
+  // sticky bits below it.
+  static constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << kPadBits) - 1;
+  static constexpr std::uint64_t kDroppedHalf = std::uint64_t{1} << (kPadBits - 1);
 
   explicit constexpr Real(std::uint64_t bits) : bits_(bits) {}
 
@@ -103,8 +107,6 @@ class Real {
   // A template, so that the proof tools can run the same step on symbolic bits.
   template <typename Bits>
   static constexpr Bits round_bits(Bits bits) {
-    constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << kPadBits) - 1;
-    constexpr std::uint64_t kDroppedHalf = std::uint64_t{1} << (kPadBits - 1);
     const Bits odd = (bits >> kPadBits) & 1;
     return (bits + (kDroppedHalf - 1) + odd) & ~kDroppedMask;
   }
