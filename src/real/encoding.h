@@ -31,7 +31,7 @@ struct Encoding {
   static constexpr Real from_bits(std::uint64_t bits) { return Real(bits); }
   template <typename Bits>
   static constexpr Bits round_bits(Bits bits) {
-    return Real::round_bits(bits);
+    return Real::round_bits_of(bits);
   }
 };
 

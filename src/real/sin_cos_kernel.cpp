@@ -42,8 +42,6 @@
 // the stages form are checked by the tests and the table, not proved.
 #include "sin_cos_kernel.h"
 
-#include <array>
-#include <bit>
 #include <cstdint>
 
 #include "round_pack.h"

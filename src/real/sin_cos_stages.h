@@ -172,14 +172,6 @@ constexpr u128 multiply_high(u128 a, u128 b) {
   return multiply_high_of<NativeIntegers>(a, b);
 }
 
-constexpr std::uint64_t high_half(u128 value) {
-  return NativeIntegers::high_half(value);
-}
-
-constexpr std::uint64_t low_half(u128 value) {
-  return NativeIntegers::low_half(value);
-}
-
 // g^2 as a binary fraction with 64 or 128 bits, truncated: g = mantissa 2^(exponent - 64), so
 // g^2 2^64 = (mantissa^2 / 2^64) / 2^shift and g^2 2^128 = mantissa^2 / 2^shift.
 template <typename I, int kBits>
@@ -212,8 +204,6 @@ struct IntegerSteps {
     return c;
   }
 
-  // g^2 as a binary fraction with 64 or 128 bits, truncated: g = mantissa 2^(exponent - 64),
-  // so g^2 2^64 = (mantissa^2 / 2^64) / 2^shift and g^2 2^128 = mantissa^2 / 2^shift.
   template <int kBits>
   static auto square(Fraction g) {
     return square_of<NativeIntegers, kBits>(g.mantissa, g.exponent);

@@ -106,10 +106,11 @@ class Real {
   // reaches the sign, which therefore needs no separate handling.
   // A template, so that the proof tools can run the same step on symbolic bits.
   template <typename Bits>
-  static constexpr Bits round_bits(Bits bits) {
+  static constexpr Bits round_bits_of(Bits bits) {
     const Bits odd = (bits >> kPadBits) & 1;
     return (bits + (kDroppedHalf - 1) + odd) & ~kDroppedMask;
   }
+  static constexpr std::uint64_t round_bits(std::uint64_t bits) { return round_bits_of(bits); }
 
   std::uint64_t bits_ = 0;
 };
