@@ -13,6 +13,7 @@ namespace kestrum::real::detail {
 struct NativeIntegers {
   using U64 = std::uint64_t;
   using U128 = u128;
+  using S64 = std::int64_t;
   using Condition = bool;
   using Int = int;
   static constexpr int int_zero() { return 0; }
@@ -21,6 +22,10 @@ struct NativeIntegers {
   static constexpr std::uint64_t high_half(u128 x) { return static_cast<std::uint64_t>(x >> 64); }
   static constexpr std::uint64_t low_half(u128 x) { return static_cast<std::uint64_t>(x); }
   static constexpr u128 product(std::uint64_t a, std::uint64_t b) { return u128{a} * b; }
+  static constexpr i128 signed_product(std::int64_t a, std::uint64_t b) {
+    return i128{a} * i128{b};
+  }
+  static constexpr std::int64_t narrow_signed(i128 x) { return static_cast<std::int64_t>(x); }
   static constexpr int leading_zeros(std::uint64_t x) { return std::countl_zero(x); }
   static constexpr std::uint64_t from_condition(bool c) { return static_cast<std::uint64_t>(c); }
   template <typename T>

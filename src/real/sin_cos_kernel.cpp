@@ -27,8 +27,8 @@
 //   below 2^-59.36 (cosine) and 2^-61.13 (sine) for the fast stage, 2^-123.74 and 2^-124.46
 //   (the jammed product included) for the accurate one; every value fits its integer type; the
 //   results have their leading bit where decided() and the rounding expect it;
-// - proved with Z3 for every input (integer_proofs.cpp, on the same templates): multiply_high,
-//   the squares, the jammed product, decided() (a value it passes lies more than 2^-57 of itself
+// - proved with Z3 for every input (integer_proofs.cpp, on the same templates): both high
+//   products, the squares, the jammed product, decided() (a value it passes lies more than 2^-57 of itself
 //   from every midpoint, and 2^-57 exceeds the fast bound of 2^-58 relative to the exact value),
 //   the jam and the rounding of a Wide to the nearest real, ties to even;
 // - exhaustive: search.cpp bounds, for every argument g the reduction can hand the kernels, the
@@ -37,9 +37,10 @@
 // - tested: the stages against MPFR (tests/real/sin_cos_kernel_test.cpp), every case near a
 //   midpoint against MPFR and the kernels (check_table.cpp), and the mutants of mutants.txt
 //   against the proof (`make prove-sin-cos-mutants`).
-// The integer bodies of the steps that are one C++ operation (the fast stage's high product,
-// the exact products) are taken at the language's word, and the exponents of the Wides that
-// the stages form are checked by the tests and the table, not proved.
+// Taken at the language's word: the single C++ operations the proofs leave as they are (the
+// 64 by 64 bit products, which Z3 leaves uninterpreted, and the exact products of the fast
+// stage's results). The exponents of the Wides that the stages form are checked by the tests
+// and the table, not proved.
 #include "sin_cos_kernel.h"
 
 #include <cstdint>

@@ -17,8 +17,8 @@
 //   exact product's truncation, at or above it);
 // - wide(s, bits): s as a Wide, exact.
 // The integer bodies of the steps are proved against these meanings by the proof tool where they
-// are more than one C++ operation (multiply_high, square, the jam), and the tests compare them
-// with MPFR.
+// are more than one C++ operation (both high products, the squares, the jam), and the tests
+// compare them with MPFR.
 #pragma once
 
 #include <array>
@@ -188,6 +188,12 @@ constexpr auto square_of(typename I::U64 mantissa, int exponent) {
   }
 }
 
+// floor(a * z / 2^64): C++20 defines >> of a negative value as the arithmetic shift (floor).
+template <typename I>
+constexpr auto signed_high_product_of(typename I::S64 a, typename I::U64 z) {
+  return I::narrow_signed(I::signed_product(a, z) >> kWideBits);
+}
+
 // mantissa * s = high * 2^64 + low, truncated to high with low jammed into its bit 0.
 template <typename I>
 constexpr auto jammed_product_of(typename I::U64 mantissa, typename I::U128 s) {
@@ -209,9 +215,8 @@ struct IntegerSteps {
     return square_of<NativeIntegers, kBits>(g.mantissa, g.exponent);
   }
 
-  // C++20 defines >> of a negative value as the arithmetic shift (floor).
   static std::int64_t high_product(std::int64_t a, std::uint64_t z) {
-    return static_cast<std::int64_t>((i128{a} * i128{z}) >> kWideBits);
+    return signed_high_product_of<NativeIntegers>(a, z);
   }
   static u128 high_product(u128 a, u128 z) { return multiply_high(a, z); }
 

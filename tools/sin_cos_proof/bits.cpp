@@ -1,5 +1,7 @@
 #include "bits.h"
 
+#include <limits>
+
 namespace sin_cos_proof {
 
 // One context a thread: the proofs run their cases in parallel.
@@ -122,6 +124,20 @@ Bits BitsIntegers::product(const Bits& a, const Bits& b) {
   // (2^64 - 1)^2 = 2^128 - 2^65 + 1.
   product_facts().push_back(p <= (~u128{0} - (u128{1} << 65) + 2));
   return p;
+}
+
+Signed BitsIntegers::signed_product(const Bits& a, const Bits& b) {
+  z3::context& c = z3_context();
+  thread_local const z3::func_decl mul =
+      c.function("signed_product64", c.bv_sort(64), c.bv_sort(64), c.bv_sort(128));
+  const z3::expr p = mul(a.expr(), b.expr());
+  // -2^63 (2^64 - 1) <= a b <= (2^63 - 1)(2^64 - 1).
+  const z3::expr low = z3::sext(c.bv_val(std::numeric_limits<std::int64_t>::min(), 64), 64) *
+                       z3::zext(c.bv_val(~std::uint64_t{0}, 64), 64);
+  const z3::expr high = z3::zext(c.bv_val(std::numeric_limits<std::int64_t>::max(), 64), 64) *
+                        z3::zext(c.bv_val(~std::uint64_t{0}, 64), 64);
+  product_facts().push_back(Bool(z3::sle(low, p) && z3::sle(p, high)));
+  return {p};
 }
 
 Bits BitsIntegers::leading_zeros(const Bits& x) {

@@ -162,8 +162,17 @@ Bool on_path(const Bool& obligation);
 // Facts the uninterpreted products satisfy, assumed by every proof.
 std::vector<Bool>& product_facts();
 
+// A two's complement value, whose >> is the arithmetic shift.
+struct Signed {
+  z3::expr e;
+};
+inline Signed operator>>(const Signed& x, int amount) {
+  return {z3::ashr(x.e, z3_context().bv_val(amount, x.e.get_sort().bv_size()))};
+}
+
 struct BitsIntegers {
   using U64 = Bits;
+  using S64 = Bits;
   using U128 = Bits;
   using Condition = Bool;
   using Int = sin_cos_proof::Int;
@@ -187,8 +196,11 @@ struct BitsIntegers {
   static Bits high_half(const Bits& x);
   static Bits low_half(const Bits& x) { return x.truncated(64); }
   static Bits product(const Bits& a, const Bits& b);  // 64 by 64 bits, uninterpreted
-  static Bits leading_zeros(const Bits& x);           // of a 64-bit value, as 64 bits
-  static Bits from_condition(const Bool& c);          // 0 or 1, 64 bits
+  // A signed 64-bit a by an unsigned 64-bit b, 128 bits, uninterpreted.
+  static Signed signed_product(const Bits& a, const Bits& b);
+  static Bits narrow_signed(const Signed& x) { return Bits(x.e.extract(63, 0)); }
+  static Bits leading_zeros(const Bits& x);   // of a 64-bit value, as 64 bits
+  static Bits from_condition(const Bool& c);  // 0 or 1, 64 bits
   static Bits select(const Bool& c, const Bits& a, const Bits& b);
   static Bits to_u64(const Bits& x) { return x.truncated(64).extended(64); }
   static Bits to_u64(int x) { return Bits::constant(static_cast<u128>(std::int64_t{x}), 64); }

@@ -2,7 +2,8 @@
 // as given or does not see: each step's own template (src/real) runs on symbolic bits (bits.h)
 // and Z3 shows that for every input the code computes what its meaning says.
 //
-// - multiply_high: floor(a b / 2^128) for every a, b of 128 bits;
+// - multiply_high: floor(a b / 2^128) for every a, b of 128 bits; the fast stage's high
+//   product: floor(a z / 2^64) for every signed a and unsigned z of 64 bits;
 // - the squares: floor(g^2 2^64) and floor(g^2 2^128) for every 64-bit mantissa, by cases on the
 //   exponent of g (-127 to -1, and g = 0);
 // - the accurate sine's jammed product: floor(m s / 2^64), bit 0 set where m s mod 2^64 != 0;
@@ -113,6 +114,23 @@ void prove_multiply_high() {
                    I::product(I::low_half(a), I::low_half(b)).extended(258);
   if (holds(true, code.extended(258) == (sum >> 128), "multiply_high is floor(a b / 2^128)")) {
     std::printf("multiply_high(a, b) = floor(a b / 2^128) for every a, b < 2^128\n");
+  }
+}
+
+void prove_signed_high_product() {
+  using I = BitsIntegers;
+  const Bits a = Bits::variable("a", 64), z = Bits::variable("z", 64);
+  const Bits code = detail::signed_high_product_of<I>(a, z);
+  // q = floor(P / 2^64): q 2^64 <= P < (q + 1) 2^64, in 192 bits.
+  const z3::expr p = z3::sext(I::signed_product(a, z).e, 64);
+  const z3::expr q = z3::sext(code.expr(), 128);
+  const z3::expr unit = sin_cos_proof::z3_context().bv_val(1, 192);
+  const z3::expr scale = z3::shl(unit, sin_cos_proof::z3_context().bv_val(64, 192));
+  if (holds(true, Bool(z3::sle(q * scale, p) && z3::slt(p, (q + unit) * scale)),
+            "the fast stage's high product")) {
+    std::printf(
+        "fast high product: floor(a z / 2^64) for every signed a and unsigned z of 64 "
+        "bits\n");
   }
 }
 
@@ -326,6 +344,7 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--threads") threads = std::max(1, std::atoi(argv[2]));
   const auto start = std::chrono::steady_clock::now();
   prove_multiply_high();
+  prove_signed_high_product();
   prove_squares();
   prove_jammed_product();
   prove_decided();
