@@ -133,8 +133,9 @@ serve-web: web
 	python3 -m http.server --bind 127.0.0.1 --directory build/web $(WEB_PORT)
 
 # Sine and cosine correctly rounded for every real, reproduced (tools/sin_cos_proof): the
-# exhaustive search against its checked-in table, the table's cases against the kernels and MPFR,
-# and the Gappa proofs of the kernels' error bounds. SIN_COS_SEARCH=no checks the table only.
+# exhaustive search against its checked-in table, the Z3 proofs of the integer steps, the Gappa
+# proofs of the kernels' error bounds, and the table's cases against the kernels and MPFR.
+# SIN_COS_SEARCH=no leaves out the search.
 SIN_COS_SEARCH ?= yes
 PROVE_THREADS ?= 10
 prove-sin-cos:
