@@ -56,7 +56,7 @@ class Int {
  public:
   Int(const Bits& b) : e_(b.truncated(64).extended(64).expr()) {}  // NOLINT: reinterpreted
   static Int constant(long long value) {
-    return Int(Bits::constant(static_cast<u128>(static_cast<__int128>(value)), 64));
+    return Int(Bits::constant(static_cast<u128>(static_cast<kestrum::real::i128>(value)), 64));
   }
   const z3::expr& expr() const { return e_; }
   Bits bits() const { return Bits(e_); }
