@@ -28,9 +28,9 @@
 //   (the jammed product included) for the accurate one; every value fits its integer type; the
 //   results have their leading bit where decided() and the rounding expect it;
 // - proved with Z3 for every input (integer_proofs.cpp, on the same templates): both high
-//   products, the squares, the jammed product, decided() (a value it passes lies more than 2^-57 of itself
-//   from every midpoint, and 2^-57 exceeds the fast bound of 2^-58 relative to the exact value),
-//   the jam and the rounding of a Wide to the nearest real, ties to even;
+//   products, the squares, the jammed product, decided() (a value it passes lies more than
+//   2^-57 of itself from every midpoint, and 2^-57 exceeds the fast bound of 2^-58 relative to
+//   the exact value), the jam and the rounding of a Wide to the nearest real, ties to even;
 // - exhaustive: search.cpp bounds, for every argument g the reduction can hand the kernels, the
 //   exact result's distance from the nearest midpoint: none lies within 2^-83 of a unit, what
 //   the accurate stage's 2^-123 amounts to, so it decides every one;
