@@ -24,7 +24,7 @@ STEP := tools/check-step.sh
 
 .PHONY: all run check deps build-tools install uninstall package test-release test-asan \
 	test-fuzz build-check build-asan build-fuzz run-fuzz format-check format bench fuzz \
-	prove-sin-cos clean web serve-web
+	prove-sin-cos prove-sin-cos-mutants clean web serve-web
 
 all: build-tools
 	@$(CONFIGURE) release
@@ -136,8 +136,9 @@ serve-web: web
 	@python3 tools/serve_web.py build/web $(WEB_PORT)
 
 # Sine and cosine correctly rounded for every real, reproduced (tools/sin_cos_proof): the
-# exhaustive search against its checked-in table, the table's cases against the kernels and MPFR,
-# and the Gappa proofs of the kernels' error bounds. SIN_COS_SEARCH=no checks the table only.
+# exhaustive search against its checked-in table, the Z3 proofs of the integer steps, the Gappa
+# proofs of the kernels' error bounds, and the table's cases against the kernels and MPFR.
+# SIN_COS_SEARCH=no leaves out the search.
 SIN_COS_SEARCH ?= yes
 PROVE_THREADS ?= 10
 prove-sin-cos:
@@ -145,6 +146,12 @@ prove-sin-cos:
 	@$(CONFIGURE) prove
 	cmake --build --preset prove -j $(JOBS)
 	tools/sin_cos_proof/prove.sh build/prove $(SIN_COS_SEARCH) $(PROVE_THREADS)
+
+# Every mutant of tools/sin_cos_proof/mutants.txt against the proof, each in a scratch copy: which
+# step caught it. Fails if one is not caught.
+prove-sin-cos-mutants:
+	@tools/install-deps.sh prove
+	tools/sin_cos_proof/mutants.sh $(PROVE_THREADS) $(JOBS)
 
 clean:
 	rm -rf build

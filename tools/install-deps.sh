@@ -10,7 +10,7 @@ test_packages=(cmake ninja-build g++ clang-16 libclang-rt-16-dev clang-format go
   libmpfr-dev libvterm-dev strace valgrind dpkg-dev file lintian)
 bench_packages=(cmake ninja-build g++ libbenchmark-dev libmpfr-dev hyperfine time strace python3)
 package_packages=(dpkg-dev file)
-prove_packages=(cmake ninja-build g++ libmpfr-dev gappa)
+prove_packages=(cmake ninja-build g++ libmpfr-dev gappa libz3-dev)
 # The web page and its tests: Debian's emscripten, node (which also makes the page's one file)
 # and npm for the tests' packages, the browser the tests drive (npm downloads none), and python3
 # for the server of `make serve-web` and the tests.
