@@ -28,15 +28,17 @@ endif()
 # and C++ run times and the thread library inside, so that it imports only system libraries),
 # with a relocatable image loaded at a random address anywhere in the 64-bit space (ASLR with
 # high-entropy addresses), its data not executable (NX) and a stack protector, whose guard and
-# failure routine come from the compiler's libssp, which the flag links in. The linker leaves the
-# time out of the header, so that the same source gives the same bytes. The C library's
-# fortified calls would need that library throughout, and the program makes almost none.
+# failure routine come from the compiler's libssp, which the flag links in. The linker leaves
+# out the time in the header, so that the same source gives the same bytes, and the symbols and
+# debugging sections that the run-time libraries bring (the program is shipped as it is built).
+# The C library's fortified calls would need libssp throughout, and the program makes almost
+# none.
 if(WIN32)
   list(APPEND KESTRUM_PROGRAM_COMPILE_OPTIONS -fstack-protector-strong ${file_prefix_map})
   # Every program of the build links the program's objects, the tests too.
   add_link_options(-fstack-protector-strong)
   set(KESTRUM_STATIC_LINK_OPTIONS -static LINKER:--dynamicbase
-      LINKER:--high-entropy-va LINKER:--nxcompat LINKER:--no-insert-timestamp)
+      LINKER:--high-entropy-va LINKER:--nxcompat LINKER:--no-insert-timestamp LINKER:--strip-all)
   return()
 endif()
 

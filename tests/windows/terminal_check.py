@@ -1,0 +1,166 @@
+#!/usr/bin/env python3
+"""The Windows program at a terminal: tmux (a private server) runs it under wine, keys are typed
+with send-keys and the screen is read back with capture-pane. A whole dialogue, the editing
+cases of the end-to-end tests (the same keys and the same rows as on Linux and on the page), the
+break key with ^C and 255, a bad answer with its error line and 106, and code page 437's glyphs
+typed and shown; after each run the terminal's settings are those it had before.
+
+Usage: terminal_check.py WINDOWS_PROGRAM.exe WINE_SCRIPT DIALOGUE_TABLE.json
+"""
+import json
+import os
+import shlex
+import subprocess
+import sys
+import tempfile
+import time
+
+ROWS, COLUMNS = 25, 80
+WAIT_S = 20  # for a screen or an end, however loaded the machine
+
+
+class Session:
+    """One run of the program in a tmux server of its own."""
+
+    count = 0
+
+    def __init__(self, program, wine, folder):
+        Session.count += 1
+        self.socket = f"kestrum-windows-{os.getpid()}-{Session.count}"
+        self.status = os.path.join(folder, "status")
+        self.before = os.path.join(folder, "settings-before")
+        self.after = os.path.join(folder, "settings-after")
+        for path in (self.status, self.before, self.after):
+            if os.path.exists(path):
+                os.remove(path)
+        run = " ".join(shlex.quote(p) for p in (wine, program))
+        script = (f"stty -a > {self.before}; {run}; echo $? > {self.status}.part; "
+                  f"stty -a > {self.after}; mv {self.status}.part {self.status}; sleep 60")
+        # bash, which goes on after a program that Ctrl-C did not end by its signal.
+        self.tmux("new-session", "-d", "-x", str(COLUMNS), "-y", str(ROWS), "bash", "-c", script)
+
+    def tmux(self, *arguments):
+        return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *arguments],
+                              check=True, capture_output=True, text=True).stdout
+
+    def type(self, keys):
+        self.tmux("send-keys", "-l", keys)
+
+    def rows(self):
+        return self.tmux("capture-pane", "-p").split("\n")[:ROWS]
+
+    def cursor(self):
+        row, column = self.tmux("display", "-p", "#{cursor_y} #{cursor_x}").split()
+        return int(row), int(column)
+
+    def wait_for(self, what, check):
+        deadline = time.monotonic() + WAIT_S
+        while time.monotonic() < deadline:
+            if check():
+                return
+            time.sleep(0.05)
+        raise AssertionError(f"{what}; the screen:\n" + "\n".join(self.rows()).rstrip())
+
+    def wait_for_row(self, row, text):
+        self.wait_for(f"row {row} is not {text!r}", lambda: self.rows()[row] == text)
+
+    def ended(self):
+        self.wait_for("the program has not ended", lambda: os.path.exists(self.status))
+        with open(self.status) as f:
+            status = int(f.read())
+        with open(self.before) as f, open(self.after) as g:
+            if f.read() != g.read():
+                raise AssertionError("the terminal's settings changed")
+        return status
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+
+
+def main():
+    program, wine, table_path = sys.argv[1:]
+    if not os.path.isfile(program):
+        sys.exit(f"no Windows build at {program}: run 'make windows' first")
+    with open(table_path, encoding="utf-8") as f:
+        table = json.load(f)
+    prompts = table["prompts"]
+    first = table["firstPromptRow"]
+
+    def prompt_row(session, index, typed=""):
+        session.wait_for_row(first + index, (prompts[index] + typed).rstrip())
+
+    def whole_dialogue(s):
+        s.wait_for_row(0, table["title"])
+        for index, answer in enumerate(["3", "0", "4", "90"]):
+            prompt_row(s, index)
+            s.type(answer + "\r")
+        s.wait_for_row(first + 4, table["progress"])
+        s.wait_for_row(first + 5, "Resultant Vector is (5,arctan[ 7.5E-01]). Okay?")
+        s.wait_for_row(first + 6, table["closing"])
+        assert s.ended() == 0
+
+    def break_key(s):
+        prompt_row(s, 0)
+        s.type("12")
+        prompt_row(s, 0, "12")
+        s.tmux("send-keys", "C-c")
+        prompt_row(s, 0, "12" + table["breakMessage"])
+        assert s.ended() == 255
+        assert s.cursor() == (first + 1, 0), s.cursor()
+
+    def bad_answer(s):
+        prompt_row(s, 0)
+        s.type("3\rabc\r")
+        s.wait_for_row(first + 2, "Runtime error 106 at 00A7:00C9.")
+        assert s.ended() == 106
+
+    def glyphs(s):
+        prompt_row(s, 0)
+        s.type("é½▒£")
+        prompt_row(s, 0, "é½▒£")
+        s.type("\r")
+        s.wait_for_row(first + 1, "Runtime error 106 at 00A7:00C5.")
+        assert s.ended() == 106
+
+    def editing(case):
+        def run(s):
+            prompt_row(s, 0)
+            s.type("123\r")
+            prompt_row(s, 1)
+            column = len(prompts[1])
+            for step in case["steps"]:
+                s.type(step["keys"])
+                prompt_row(s, 1, step["shown"])
+                s.wait_for(f"the cursor is not after {step['shown']!r}",
+                           lambda: s.cursor() == (first + 1, column + len(step["shown"])))
+            line = case["steps"][-1]["shown"]
+            s.type("\r")
+            prompt_row(s, 2)
+            # What the line held is what recall types again on the next one.
+            s.type("\x06")
+            prompt_row(s, 2, line)
+            s.tmux("send-keys", "C-c")
+            assert s.ended() == 255
+        return run
+
+    cases = [("whole dialogue", whole_dialogue), ("break key", break_key),
+             ("bad answer", bad_answer), ("glyphs", glyphs)]
+    cases += [("editing " + c["name"], editing(c)) for c in table["editCases"]]
+    passed = failed = 0
+    with tempfile.TemporaryDirectory() as folder:
+        for name, check in cases:
+            session = Session(program, wine, folder)
+            try:
+                check(session)
+                passed += 1
+            except AssertionError as error:
+                failed += 1
+                print(f"FAIL {name}: {error}")
+            finally:
+                session.close()
+    print(f"{passed} passed, {failed} failed")
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
