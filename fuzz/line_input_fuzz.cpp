@@ -1,5 +1,6 @@
-// Arbitrary terminal bytes through the key decoder, the line editor and the screen, as the
-// console's line input strings them together. Whatever is typed, the line stays within its 126
+// Arbitrary terminal bytes through the console's line input step (the key decoder, the line
+// editor and the screen), behind the stream framing where there is no screen, as the stream
+// terminal frames them. Whatever is typed, the line stays within its 126
 // characters and the bytes sent to the terminal hold no control or escape sequence other than
 // those the console means: clear screen, cursor home, CR, LF, BS and BEL. The same holds for any
 // code that the program itself writes, and for a resize and the row drawn again after a stop.
@@ -12,8 +13,8 @@
 #include <string_view>
 
 #include "console/core/cursor_report.h"
-#include "console/core/key_decoder.h"
 #include "console/core/line_editor.h"
+#include "console/core/line_input.h"
 #include "console/core/screen.h"
 #include "console/core/stream_filter.h"
 #include "console/core/terminal_bytes.h"
@@ -74,18 +75,20 @@ void check_sent(std::string_view bytes) {
 
 struct Run {
   StreamFilter filter;
-  KeyDecoder decoder;
-  LineEditor editor;
+  LineInput line;
   Screen screen;
   ScreenSize size{};
   TerminalBytes out;
-  Echo echo;
+
+  void check_screen(std::string_view bytes) const {
+    check_sent(bytes);
+    require(screen.column() < size.columns && screen.row() < size.rows);
+  }
 
   void send(std::string_view codes) {
     out.clear();
     screen.put(codes, out);
-    check_sent(out.view());
-    require(screen.column() < size.columns && screen.row() < size.rows);
+    check_screen(out.view());
   }
 
   // The terminal took a new size and said where the cursor went, or did not; then the current
@@ -106,16 +109,16 @@ struct Run {
   // does; returns false once the input has ended.
   bool feed(ReadResult input, bool has_screen, bool clear_after_lines) {
     if (has_screen) {
-      decoder.feed(input);
+      line.feed(input);
       return take_keys(clear_after_lines);
     }
     filter.feed(input);
     while (const std::optional<ReadResult> framed = filter.next()) {
       if (framed->kind == ReadResult::Kind::kBreak) {
-        send("^C\r\n");
+        check_screen(line.break_text(screen));
         continue;
       }
-      decoder.feed(*framed);
+      line.feed(*framed);
       if (!take_keys(clear_after_lines)) return false;
     }
     return true;
@@ -123,17 +126,24 @@ struct Run {
 
   // Returns false once the input has ended.
   bool take_keys(bool clear_after_lines) {
-    while (const std::optional<Key> key = decoder.next()) {
-      if (*key == Key::kEnd) return false;
-      require(static_cast<unsigned>(*key) <= 255);
-      echo.clear();
-      const bool complete = editor.apply(*key, echo);
-      send(echo.codes());
+    for (;;) {
+      const LineInput::Step step = line.next(screen);
+      switch (step.kind) {
+        case LineInput::Step::Kind::kNeedInput:
+          return true;
+        case LineInput::Step::Kind::kEnded:
+          return false;
+        case LineInput::Step::Kind::kEcho:
+        case LineInput::Step::Kind::kLine:
+          break;
+      }
+      check_screen(step.bytes);
+      LineEditor& editor = line.editor();
       require(editor.typed().size() <= LineEditor::kMaxChars);
-      if (!complete) continue;
-      const std::string_view line = editor.line();
-      require(line.size() >= 2 && line.size() <= LineEditor::kMaxChars + 2u);
-      require(line.substr(line.size() - 2) == "\r\n");
+      if (step.kind != LineInput::Step::Kind::kLine) continue;
+      const std::string_view complete = editor.line();
+      require(complete.size() >= 2 && complete.size() <= LineEditor::kMaxChars + 2u);
+      require(complete.substr(complete.size() - 2) == "\r\n");
       while (!editor.line_used_up())
         editor.take();
       if (clear_after_lines) {
@@ -141,9 +151,8 @@ struct Run {
         screen.clear(out);
         check_sent(out.view());
       }
-      editor.begin_line();
+      line.begin_line();
     }
-    return true;
   }
 };
 
@@ -195,11 +204,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   run.size = ScreenSize{static_cast<std::uint8_t>(1 + (data[1] & 0x07)),
                         static_cast<std::uint8_t>(1 + (data[1] >> 3))};
 
-  run.decoder.reset(erase_key);
-  run.editor.reset();
+  run.line.reset(erase_key);
   run.screen.reset(run.size, has_screen ? kTerminalControls : ScreenControls{});
   run.filter = StreamFilter{};
-  run.editor.begin_line();
+  run.line.begin_line();
   if (follows_terminal) check_scanner(data + 2, size - 2);
   for (std::size_t i = 2; i < size; ++i) {
     if (follows_terminal && has_screen && data[i] == 0xFE && i + 2 < size) {

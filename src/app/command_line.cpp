@@ -114,8 +114,9 @@ std::optional<std::uint8_t> answer_command_line(int argc, const char* const* arg
   // --help and --version stand alone.
   if (argc > 2) return usage_error(kExtraOpening, argv[2]);
   // As for the dialogue: a failed write is said on standard error and ends with 255.
-  return runtime::write_standard_output(help ? kUsage : kVersionLine) ? runtime::kExitNormal
-                                                                      : runtime::kExitOutputFailed;
+  return runtime::answer_on_standard_output(help ? kUsage : kVersionLine)
+             ? runtime::kExitNormal
+             : runtime::kExitOutputFailed;
 }
 
 }  // namespace kestrum::app

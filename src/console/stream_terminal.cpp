@@ -1,7 +1,6 @@
 #include "stream_terminal.h"
 
 #include "console/core/key_decoder.h"
-#include "runtime/channels.h"
 
 namespace kestrum::console {
 namespace {
@@ -11,10 +10,6 @@ constexpr std::string_view kEarlyEndLine =
 
 }  // namespace
 
-ScreenControls plain_stream_controls() {
-  return runtime::plain_line_ends() ? kPlainFileControls : kPlainTerminalControls;
-}
-
 void StreamTerminal::open() {
   input_.open(platform::Stream::kStandardInput);
   filter_.discard();
@@ -22,14 +17,6 @@ void StreamTerminal::open() {
 
 unsigned char StreamTerminal::erase_key() const {
   return kDefaultEraseKey;
-}
-
-platform::WriteResult write_standard_output(std::string_view bytes) {
-  const platform::WriteResult result =
-      platform::write_fully(platform::Stream::kStandardOutput, bytes);
-  if (result.outcome == platform::WriteOutcome::kFailed)
-    platform::name_output_failure(result.error);
-  return result;
 }
 
 ReadResult StreamTerminal::read(int) {

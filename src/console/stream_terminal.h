@@ -5,20 +5,11 @@
 
 #include "console/core/stream_filter.h"
 #include "console/terminal.h"
+#include "plain_stream.h"
+#include "runtime/standard_streams.h"
 #include "stream_input.h"
 
 namespace kestrum::console {
-
-/// A plain stream has no width: its model is as wide as a row can be, wider than any row the
-/// dialogue writes (a prompt and 126 typed characters), so that the model's column tells
-/// whether the last row written is complete.
-inline constexpr ScreenSize kPlainStreamSize{kDefaultSize.rows, kMaxDimension};
-
-/// The controls of a plain stream on standard output: a carriage return only on a terminal.
-ScreenControls plain_stream_controls();
-
-/// Writes to standard output; a write that fails is named in one line on standard error.
-platform::WriteResult write_standard_output(std::string_view bytes);
 
 class StreamTerminal final : public Terminal {
  public:
@@ -28,7 +19,7 @@ class StreamTerminal final : public Terminal {
   ScreenControls controls() const override { return plain_stream_controls(); }
   unsigned char erase_key() const override;
   platform::WriteResult write(std::string_view bytes) override {
-    return write_standard_output(bytes);
+    return runtime::write_standard_output(bytes);
   }
   /// A stream has no typing pauses: the wait is never timed, and the bytes alone tell a
   /// sequence apart.

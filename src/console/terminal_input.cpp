@@ -1,29 +1,20 @@
 #include "terminal_input.h"
 
 #include <algorithm>
-#include <chrono>
+#include <cstdint>
 
+#include "arrival_clock.h"
 #include "console/core/codes.h"
 #include "platform/process.h"
 
 namespace kestrum::console {
-namespace {
-
-// The steady clock of arrival times, as the console reads it.
-long long now_ms() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-}  // namespace
 
 ReadResult TerminalInput::read(int timeout_ms) {
   for (;;) {
     if (const std::optional<ReadResult> held = held_.pop()) return *held;
     ReadResult input = input_.read(timeout_ms);
     if (input.kind != ReadResult::Kind::kByte) return input;
-    input.arrived_ms = now_ms();
+    input.arrived_ms = arrival_clock_ms();
     if (report_.begun()) {
       // The rest of a report that outlasted its wait: swallowed whole whenever it comes.
       if (scan(input)) {
@@ -38,10 +29,10 @@ ReadResult TerminalInput::read(int timeout_ms) {
   }
 }
 
-void TerminalInput::hold(std::string_view bytes, long long arrived_ms) {
+void TerminalInput::hold(std::string_view bytes, std::int64_t arrived_ms) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     // An Esc the scanner took keeps its own arrival, which tells an Esc key from a sequence.
-    const long long at =
+    const std::int64_t at =
         i == 0 && bytes[i] == static_cast<char>(kEscCode) ? esc_arrived_ms_ : arrived_ms;
     held_.push(ReadResult::of(static_cast<unsigned char>(bytes[i]), at));
   }
@@ -55,19 +46,19 @@ bool TerminalInput::scan(ReadResult input) {
 }
 
 void TerminalInput::release_report() {
-  hold(report_.release(), now_ms());
+  hold(report_.release(), arrival_clock_ms());
 }
 
 std::optional<CursorPosition> TerminalInput::await_cursor_report(int timeout_ms) {
   // After a query in vain the terminal is taken not to answer: what it has sent already is
   // looked at, and nothing more is waited for, so that keys are not held up.
-  const long long deadline = now_ms() + (answering_ ? timeout_ms : 0);
+  const std::int64_t deadline = arrival_clock_ms() + (answering_ ? timeout_ms : 0);
   bool begun = report_.begun();
   while (held_.size() < kHeldKeys) {
-    const long long left = deadline - now_ms();
-    ReadResult input = input_.read(static_cast<int>(std::max(left, 0LL)));
+    const std::int64_t left = deadline - arrival_clock_ms();
+    ReadResult input = input_.read(static_cast<int>(std::max<std::int64_t>(left, 0)));
     if (input.kind == ReadResult::Kind::kByte) {
-      input.arrived_ms = now_ms();
+      input.arrived_ms = arrival_clock_ms();
       if (scan(input)) {
         answering_ = true;
         return report_.position();

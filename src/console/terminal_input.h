@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -45,7 +46,7 @@ class TerminalInput {
   // short fits in after them.
   static constexpr std::size_t kHeldKeys = 64;
 
-  void hold(std::string_view bytes, long long arrived_ms);
+  void hold(std::string_view bytes, std::int64_t arrived_ms);
   // Passes a byte through the report scanner, holding what is not a report; true when it
   // completed one.
   bool scan(ReadResult input);
@@ -54,8 +55,8 @@ class TerminalInput {
 
   StreamInput input_;
   FixedQueue<ReadResult, kHeldKeys + CursorReportScanner::kMaxLength + 1> held_;
-  CursorReportScanner report_;    // the answer to the last query, while it comes
-  long long esc_arrived_ms_ = 0;  // of the Esc that report_ took
+  CursorReportScanner report_;       // the answer to the last query, while it comes
+  std::int64_t esc_arrived_ms_ = 0;  // of the Esc that report_ took
   // False once a query got no answer in time, until a report is seen again.
   bool answering_ = true;
   CursorReportScanner observer_;  // looks for a report among the keys, taking nothing

@@ -1,6 +1,7 @@
 #include "transcript.h"
 
-#include "stream_terminal.h"
+#include "plain_stream.h"
+#include "runtime/standard_streams.h"
 
 namespace kestrum::console {
 
@@ -14,7 +15,7 @@ platform::WriteOutcome Transcript::put(std::string_view codes) {
   if (!active_ || lost_ || codes.empty()) return platform::WriteOutcome::kWritten;
   bytes_.clear();
   screen_.put(codes, bytes_);
-  const platform::WriteResult result = write_standard_output(bytes_.view());
+  const platform::WriteResult result = runtime::write_standard_output(bytes_.view());
   if (result.outcome != platform::WriteOutcome::kWritten) lost_ = true;
   return result.outcome;
 }

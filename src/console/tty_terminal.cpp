@@ -35,8 +35,9 @@ unsigned char erase_key_of(std::optional<unsigned char> found) {
   }
 }
 
-void TtyTerminal::open(BreakKey break_key, bool job_control_keys) {
+void TtyTerminal::open(BreakKey break_key, bool job_control_keys, bool answers_cursor_query) {
   break_key_ = break_key;
+  answers_cursor_query_ = answers_cursor_query;
   input_.open();
   // Keys typed before the run took the terminal were typed under its normal settings.
   const platform::TypedAhead waiting = platform::enter_raw_mode(
@@ -44,7 +45,7 @@ void TtyTerminal::open(BreakKey break_key, bool job_control_keys) {
       job_control_keys);
   input_.read_line_feeds_as_enter(waiting.earlier, waiting.normal);
   size_ = kDefaultSize;  // until the terminal reports its own, at the first size()
-  erase_key_ = erase_key_of(platform::recorded_erase_character());
+  erase_key_ = erase_key_of(platform::terminal_capabilities().erase_key);
 }
 
 void TtyTerminal::resume() {

@@ -1,5 +1,7 @@
-// The console on a real terminal: raw keys, the terminal's own size and erase key, and the
-// screen written with the few VT100 sequences that every terminal of today understands.
+// The console on a terminal, whatever the platform: raw keys, the terminal's own size and erase
+// key, and the screen written with the few VT100 sequences that every terminal of today
+// understands. What the terminal can do (platform::TerminalCapabilities) decides how the break
+// key comes, whether the suspend and quit keys stay in force and whether the cursor is asked for.
 #pragma once
 
 #include <optional>
@@ -10,9 +12,9 @@
 
 namespace kestrum::console {
 
-// How Ctrl-C reaches the console as the break key: as the terminal's interrupt signal, or as
-// code 3 among the keys where no signal can come (SIGINT ignored at start, or a terminal that
-// is not the controlling one).
+// How Ctrl-C reaches the console as the break key: as the interrupt key's signal, or as code 3
+// among the keys where no signal can come (the signal ignored at start, or a terminal whose keys
+// raise none).
 enum class BreakKey : unsigned char { kSignal, kCode };
 
 // The screen size a terminal reports, each at most 255; `fallback`'s where it reports 0.
@@ -21,15 +23,22 @@ ScreenSize screen_size_of(platform::TerminalSize reported, ScreenSize fallback =
 // The erase key the found settings name, or 127 where they name none that can be used.
 unsigned char erase_key_of(std::optional<unsigned char> found);
 
+/// The sequences for a terminal that does not answer the cursor query: it is never sent one.
+inline constexpr ScreenControls kUnaskedTerminalControls{
+    kTerminalControls.clear, kTerminalControls.wrap, "", kTerminalControls.carriage_return};
+
 class TtyTerminal final : public Terminal {
  public:
   // Puts the platform's terminal in raw mode and takes its erase key; with `job_control_keys`
-  // the terminal's suspend and quit keys stay in force.
-  void open(BreakKey break_key, bool job_control_keys);
+  // the terminal's suspend and quit keys stay in force. A terminal that does not answer the
+  // cursor query is not sent it.
+  void open(BreakKey break_key, bool job_control_keys, bool answers_cursor_query);
 
   // The window's size as the terminal reports it now; the last one known where it reports none.
   ScreenSize size() override;
-  ScreenControls controls() const override { return kTerminalControls; }
+  ScreenControls controls() const override {
+    return answers_cursor_query_ ? kTerminalControls : kUnaskedTerminalControls;
+  }
   unsigned char erase_key() const override { return erase_key_; }
   platform::WriteResult write(std::string_view bytes) override {
     return platform::write_fully(platform::Stream::kTerminal, bytes);
@@ -46,6 +55,7 @@ class TtyTerminal final : public Terminal {
   ScreenSize size_{};
   unsigned char erase_key_ = 0;
   BreakKey break_key_ = BreakKey::kSignal;
+  bool answers_cursor_query_ = true;
   TerminalInput input_;
 };
 

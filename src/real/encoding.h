@@ -24,6 +24,8 @@ struct Encoding {
   static constexpr int kFieldBias = Real::kFieldBias;
   static constexpr int kPadBits = Real::kPadBits;
   static constexpr std::uint64_t kFractionMask = Real::kFractionMask;
+  static constexpr std::uint64_t kDroppedMask = Real::kDroppedMask;
+  static constexpr std::uint64_t kDroppedHalf = Real::kDroppedHalf;
 
   static constexpr std::uint64_t bits(Real r) { return r.bits_; }
   static constexpr Real from_bits(std::uint64_t bits) { return Real(bits); }

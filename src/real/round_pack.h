@@ -9,12 +9,6 @@
 
 namespace kestrum::real::detail {
 
-// The 13 bits of a binary64 significand below the 40 kept: the guard bit (the half) and 12
-// sticky bits below it.
-inline constexpr int kDroppedBits = Encoding::kPadBits;
-inline constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << kDroppedBits) - 1;
-inline constexpr std::uint64_t kDroppedHalf = std::uint64_t{1} << (kDroppedBits - 1);
-
 // The binary64 magnitudes 2^-128, the smallest real, and 2^127, the first beyond the largest.
 inline constexpr std::uint64_t kSmallestMagnitude =
     Encoding::bits(Real::from_parts(false, Real::kMinExponent, Real::kHiddenBit));
@@ -50,7 +44,7 @@ inline Real round_pack(std::uint64_t bits, Where where) {
 template <typename Side>
 inline Real round_hardware(double result, Side side, Where where) {
   std::uint64_t bits = bits_of(result);
-  if ((bits & kDroppedMask) == kDroppedHalf) [[unlikely]] {
+  if ((bits & Encoding::kDroppedMask) == Encoding::kDroppedHalf) [[unlikely]] {
     // The sign stands apart from the magnitude, so a step of the bits steps the magnitude.
     bits += static_cast<std::uint64_t>(std::int64_t{side(bits & ~Encoding::kSignBit)});
   }

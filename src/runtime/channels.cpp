@@ -5,6 +5,7 @@
 #include "platform/process.h"
 #include "platform/streams.h"
 #include "platform/terminal_device.h"
+#include "runtime/frame.h"
 #include "termination.h"
 
 namespace kestrum::runtime {
@@ -43,19 +44,28 @@ Closing nothing_seen() {
 }
 
 // The process's own descriptors, bound until the console binds itself.
-constexpr InputChannel kProcessInput{process_peek, process_take, nothing};
+constexpr InputChannel kProcessInput{process_peek, process_take};
 constexpr OutputChannel kProcessOutput{process_write, nothing, nothing_seen};
 
 // Bound from the first instruction, so that even an end before start-up has channels to close.
 InputChannel g_input = kProcessInput;
 OutputChannel g_output = kProcessOutput;
 
+// The status of the stop a channel asked for; kNoStop while none.
+constexpr int kNoStop = -1;
+int g_stop = kNoStop;
+
+// The end a channel asked for, once it has returned (or before the next call, for one asked for
+// outside a channel call).
+void end_if_stopped() {
+  if (g_stop != kNoStop) halt(static_cast<std::uint8_t>(g_stop));
+}
+
 }  // namespace
 
 namespace detail {
 
-Closing close_channels() {
-  g_input.close();
+Closing close_output_channel() {
   return g_output.close();
 }
 
@@ -66,6 +76,7 @@ void reset_channels() {
   g_has_lookahead = false;
   g_input = kProcessInput;
   g_output = kProcessOutput;
+  g_stop = kNoStop;
 }
 
 std::uint16_t io_result() {
@@ -87,22 +98,43 @@ void bind_output(OutputChannel channel) {
   g_output = channel;
 }
 
+void stop_run(std::uint8_t status) {
+  if (g_stop == kNoStop) g_stop = status;
+}
+
+namespace {
+
+InputChar peek() {
+  end_if_stopped();
+  const InputChar c = g_input.peek();
+  end_if_stopped();
+  return c;
+}
+
+void take() {
+  end_if_stopped();
+  g_input.take();
+  end_if_stopped();
+}
+
+}  // namespace
+
 InputChar next_input_char() {
-  return g_io_result != 0 ? std::nullopt : g_input.peek();
+  return g_io_result != 0 ? std::nullopt : peek();
 }
 
 void take_input_char() {
-  if (g_io_result == 0) g_input.take();
+  if (g_io_result == 0) take();
 }
 
 void finish_line() {
   if (g_io_result != 0) return;
   for (;;) {
-    const InputChar c = g_input.peek();
+    const InputChar c = peek();
     if (!c) return;
-    g_input.take();
+    take();
     if (c == '\r') {
-      if (g_input.peek() == '\n') g_input.take();
+      if (peek() == '\n') take();
       return;
     }
   }
@@ -113,7 +145,10 @@ bool plain_line_ends() {
 }
 
 void write_text(std::string_view text) {
-  if (g_io_result == 0) g_output.write(text);
+  if (g_io_result != 0) return;
+  end_if_stopped();
+  g_output.write(text);
+  end_if_stopped();
 }
 
 void write_line_end() {
@@ -122,7 +157,10 @@ void write_line_end() {
 }
 
 void end_write_statement() {
-  if (g_io_result == 0) g_output.end_statement();
+  if (g_io_result != 0) return;
+  end_if_stopped();
+  g_output.end_statement();
+  end_if_stopped();
 }
 
 }  // namespace kestrum::runtime

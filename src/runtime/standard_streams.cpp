@@ -1,17 +1,20 @@
 #include "runtime/standard_streams.h"
 
 #include "platform/signals.h"
-#include "platform/streams.h"
 
 namespace kestrum::runtime {
 
-bool write_standard_output(std::string_view text) {
-  platform::hold_off_write_signals();
-  const platform::WriteResult written =
+platform::WriteResult write_standard_output(std::string_view text) {
+  const platform::WriteResult result =
       platform::write_fully(platform::Stream::kStandardOutput, text);
-  if (written.outcome == platform::WriteOutcome::kWritten) return true;
-  platform::name_output_failure(written.error);
-  return false;
+  if (result.outcome == platform::WriteOutcome::kFailed)
+    platform::name_output_failure(result.error);
+  return result;
+}
+
+bool answer_on_standard_output(std::string_view text) {
+  platform::hold_off_write_signals();
+  return write_standard_output(text).outcome == platform::WriteOutcome::kWritten;
 }
 
 void write_standard_error(std::string_view text) {

@@ -1,7 +1,7 @@
 // The run-time start-up: the steps before the console and the dialogue.
-#include "interrupts.h"
 #include "platform/process.h"
 #include "runtime/frame.h"
+#include "signal_roles.h"
 
 namespace kestrum::runtime {
 

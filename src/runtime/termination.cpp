@@ -37,7 +37,7 @@ platform::WriteOutcome write_error_line(std::uint16_t code, Location where) {
       platform::write_fully(platform::Stream::kStandardOutput,
                             format_error_line(code, where, plain ? kPlainLineEnd : kLineEnd).view())
           .outcome;
-  if (!plain || platform::terminal_kind() == platform::TerminalKind::kNone) return written;
+  if (!plain || !platform::terminal_capabilities().present) return written;
   const platform::WriteOutcome shown =
       platform::write_fully(platform::Stream::kTerminal,
                             format_error_line(code, where, kLineEnd).view())
@@ -46,7 +46,7 @@ platform::WriteOutcome write_error_line(std::uint16_t code, Location where) {
 }
 
 [[noreturn]] void terminate(std::uint16_t code, const Location* where) {
-  const Closing closing = detail::close_channels();
+  const Closing closing = detail::close_output_channel();
   platform::put_back();
   const bool error_line = where != nullptr && closing == Closing::kClean;
   const bool given_up =

@@ -6,8 +6,8 @@
 
 namespace kestrum::runtime::detail {
 
-/// Closes the standard channels, standard input first: what closing the output saw.
-Closing close_channels();
+/// Closes standard output: what closing it saw.
+Closing close_output_channel();
 
 /// The end of a run-time error raised in signal context: the terminal's settings back, the error
 /// line, the exit. Async-signal-safe; the console's buffer, empty while the program computes, is

@@ -112,6 +112,37 @@ TEST(Console, NoTerminalModeSendsNoCursorOrClearingSequences) {
   EXPECT_EQ(t.output(), "abcdef\n12\n");
 }
 
+TEST(Console, AResizeAsksWhereTheCursorIsOnlyATerminalThatAnswers) {
+  const struct {
+    const char* name;
+    console::ScreenControls controls;
+    std::string screen;
+  } cases[] = {
+      {"answers", console::kTerminalControls, "x|\x1b[6n|"},
+      {"cannot be asked",
+       {console::kTerminalControls.clear, console::kTerminalControls.wrap, "",
+        console::kTerminalControls.carriage_return},
+       "x|"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ChildResult r = run_in_child([&c] {
+      ScriptedTerminal t;
+      t.set_controls(c.controls);
+      console::start(t);
+      std::raise(SIGWINCH);
+      runtime::write_text("x");
+      runtime::end_write_statement();
+      std::string writes;
+      for (const std::string& w : t.writes())
+        writes += w + "|";
+      ::write(STDOUT_FILENO, writes.data(), writes.size());
+    });
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.output, c.screen);
+  }
+}
+
 TEST(Console, PendingResultMakesReadsAndWritesDoNothing) {
   const ChildResult r = run_in_child([] {
     ScriptedTerminal t("5\r");

@@ -168,6 +168,13 @@ TEST(KeyDecoder, PausesAreMeasuredBetweenArrivals) {
   } cases[] = {
       {"a key 70 ms after the Esc: the Esc key, then the key", {{0x1B, 0}, {'7', 70}}, {27, '7'}},
       {"a key 30 ms after the Esc: Alt with the key", {{0x1B, 0}, {'7', 30}}, {}},
+      // The window's edge: a byte that arrives when it is exactly over comes after a pause.
+      {"a [ at exactly the window after the Esc: the Esc key, then [",
+       {{0x1B, 0}, {'[', KeyDecoder::kSequenceWaitMs}},
+       {27, '['}},
+      {"a [ just inside the window after the Esc: a sequence",
+       {{0x1B, 0}, {'[', KeyDecoder::kSequenceWaitMs - 1}, {'A', KeyDecoder::kSequenceWaitMs + 5}},
+       {}},
       {"each byte of a sequence within the wait of the one before",
        {{0x1B, 0}, {'[', 40}, {'1', 80}, {'A', 120}},
        {}},

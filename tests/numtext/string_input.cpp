@@ -16,8 +16,7 @@ const runtime::InputChannel kStringInput{[]() -> runtime::InputChar {
                                          },
                                          [] {
                                            if (g_position < g_text.size()) ++g_position;
-                                         },
-                                         [] {}};
+                                         }};
 
 }  // namespace
 

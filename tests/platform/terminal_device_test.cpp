@@ -9,7 +9,7 @@
 #include <string>
 
 #include "raw_mode.h"
-#include "terminal_state.h"
+#include "terminal_settings.h"
 
 namespace kestrum::platform {
 namespace {

@@ -18,7 +18,7 @@ const InputChannel kLines{[]() -> InputChar {
                             if (g_position == g_lines.size()) return std::nullopt;
                             return static_cast<unsigned char>(g_lines[g_position]);
                           },
-                          [] { ++g_position; }, [] {}};
+                          [] { ++g_position; }};
 const OutputChannel kSink{[](std::string_view text) { g_written += text; }, [] { ++g_statements; },
                           [] { return Closing::kClean; }};
 

@@ -51,6 +51,54 @@ TEST(Termination, EndsWithTheStatusOrTheErrorLine) {
   }
 }
 
+// A channel that finds that the run must stop: it says so, the first stop standing, and goes on
+// to its own return, which the run's end must come after.
+std::string g_seen;
+void stop_and_return() {
+  stop_run(kExitInputEnded);
+  stop_run(kExitNormal);
+  g_seen += "returned;";
+}
+InputChar stopping_peek() {
+  stop_and_return();
+  return InputChar{'7'};
+}
+void stopping_write(std::string_view) {
+  stop_and_return();
+}
+Closing show_what_was_seen() {
+  g_seen += "closed;";
+  [[maybe_unused]] const auto ignored =
+      platform::write_fully(platform::Stream::kStandardOutput, g_seen);
+  return Closing::kClean;
+}
+
+TEST(Termination, AStopAskedByAChannelEndsTheRunOnceItHasReturned) {
+  struct Case {
+    const char* name;
+    void (*call)();
+  };
+  const Case cases[] = {
+      {"write", [] { write_text("x"); }},
+      {"end of a statement", [] { end_write_statement(); }},
+      {"read", [] { next_input_char(); }},
+      {"line end discarded", [] { finish_line(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = run_in_child([&] {
+      start();
+      bind_input({stopping_peek, [] { g_seen += "taken;"; }});
+      bind_output({stopping_write, stop_and_return, show_what_was_seen});
+      c.call();
+      g_seen += "went on;";
+      halt(kExitNormal);
+    });
+    EXPECT_EQ(result.exit_status, 255);
+    EXPECT_EQ(result.output, "returned;closed;");
+  }
+}
+
 TEST(Termination, CheckWithNoPendingResultGoesOn) {
   const auto result = run_in_child([] {
     start();

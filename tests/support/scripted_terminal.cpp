@@ -23,6 +23,7 @@ void ScriptedTerminal::type_raw(std::string_view bytes) {
 }
 
 console::ScreenControls ScriptedTerminal::controls() const {
+  if (controls_) return *controls_;
   return kind_ == TerminalKind::kScreen ? console::kTerminalControls : console::kPlainFileControls;
 }
 

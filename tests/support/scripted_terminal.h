@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,8 @@ class ScriptedTerminal final : public console::Terminal {
   void discard_input() override;
 
   void set_erase_key(unsigned char key) { erase_key_ = key; }
+  // Other sequences than those of its kind, as of a terminal that cannot be asked for its cursor.
+  void set_controls(console::ScreenControls controls) { controls_ = controls; }
   // Bytes that may be scripted as real input 0xFF: pass them through type_raw().
   void type_raw(std::string_view bytes);
 
@@ -52,6 +55,7 @@ class ScriptedTerminal final : public console::Terminal {
   std::vector<std::string> writes_;
   console::ScreenSize size_;
   TerminalKind kind_;
+  std::optional<console::ScreenControls> controls_;
   console::StreamFilter filter_;
   unsigned char erase_key_ = 127;
   std::size_t discards_ = 0;

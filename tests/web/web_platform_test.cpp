@@ -125,7 +125,13 @@ TEST_F(WebPlatform, StreamsAndTheTerminal) {
     EXPECT_EQ(result.outcome, kestrum::platform::WriteOutcome::kWritten);
     EXPECT_EQ(g_page.written[static_cast<std::size_t>(channel)], "ab");
   }
-  EXPECT_EQ(kestrum::platform::terminal_kind(), kestrum::platform::TerminalKind::kPage);
+  // The emulator: always there and raw, its break key a signal, no stop, the query answered.
+  const auto capabilities = kestrum::platform::terminal_capabilities();
+  EXPECT_TRUE(capabilities.present);
+  EXPECT_EQ(capabilities.key_signals, kestrum::platform::bit(Signal::kInterruptKey));
+  EXPECT_FALSE(capabilities.job_control);
+  EXPECT_TRUE(capabilities.answers_cursor_query);
+  EXPECT_EQ(capabilities.erase_key, 127);
   const auto size = kestrum::platform::terminal_size();
   EXPECT_EQ(size.rows, 25);
   EXPECT_EQ(size.columns, 80);

@@ -10,7 +10,6 @@ namespace kestrum::platform {
 namespace {
 
 constexpr WriteResult kWrittenAtOnce{WriteOutcome::kWritten, 0, 1};
-constexpr std::string_view kFailureLine = "kestrum: cannot write to standard output\n";
 
 page::Channel channel_of(Stream stream) {
   switch (stream) {
@@ -51,9 +50,8 @@ Received read_some(Stream stream, std::span<unsigned char> into, int timeout_ms)
   }
 }
 
-void name_output_failure(int) {
-  kestrum_page_write(static_cast<int>(page::Channel::kStandardError), kFailureLine.data(),
-                     kFailureLine.size());
-}
+// The page takes every write whole (write_fully() never fails here), so there is no failure to
+// name.
+void name_output_failure(int) {}
 
 }  // namespace kestrum::platform

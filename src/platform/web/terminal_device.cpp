@@ -11,8 +11,15 @@ constexpr int kRowShift = 8;
 constexpr int kColumnMask = 0xFF;
 }  // namespace
 
-TerminalKind terminal_kind() {
-  return TerminalKind::kPage;
+// The emulator answers the cursor query as a terminal does; the page's break key comes as the
+// interrupt key's signal, never as a key; nothing stops the run.
+TerminalCapabilities terminal_capabilities() {
+  TerminalCapabilities capabilities{};
+  capabilities.present = true;
+  capabilities.key_signals = bit(Signal::kInterruptKey);
+  capabilities.answers_cursor_query = true;
+  capabilities.erase_key = kEmulatorEraseKey;
+  return capabilities;
 }
 
 // The page shows its standard output on the emulator too.
@@ -24,10 +31,6 @@ TerminalSize terminal_size() {
   const int size = kestrum_page_size();
   return {static_cast<std::uint16_t>(size >> kRowShift),
           static_cast<std::uint16_t>(size & kColumnMask)};
-}
-
-std::optional<unsigned char> recorded_erase_character() {
-  return kEmulatorEraseKey;
 }
 
 // The emulator hands over every key as it is typed, without echo, and the page's break key

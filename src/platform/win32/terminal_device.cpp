@@ -82,8 +82,17 @@ void restore_console_modes() {
 
 }  // namespace detail
 
-TerminalKind terminal_kind() {
-  return g_console.input == INVALID_HANDLE_VALUE ? TerminalKind::kNone : TerminalKind::kControlling;
+// Ctrl-C and Ctrl-Break come to the control handler as the interrupt key's signal; there is no
+// suspend or quit key and no job control. The platform answers the cursor query itself, from
+// the buffer's cursor.
+TerminalCapabilities terminal_capabilities() {
+  if (g_console.input == INVALID_HANDLE_VALUE) return {};
+  TerminalCapabilities capabilities{};
+  capabilities.present = true;
+  capabilities.key_signals = bit(Signal::kInterruptKey);
+  capabilities.answers_cursor_query = true;
+  capabilities.erase_key = kBackspaceKey;
+  return capabilities;
 }
 
 bool standard_output_is_terminal() {
@@ -95,10 +104,6 @@ TerminalSize terminal_size() {
   if (GetConsoleScreenBufferInfo(g_console.output, &info) == 0) return {0, 0};
   return {static_cast<std::uint16_t>(info.srWindow.Bottom - info.srWindow.Top + 1),
           static_cast<std::uint16_t>(info.srWindow.Right - info.srWindow.Left + 1)};
-}
-
-std::optional<unsigned char> recorded_erase_character() {
-  return kBackspaceKey;
 }
 
 TypedAhead enter_raw_mode(std::optional<unsigned char> interrupt_key, bool) {

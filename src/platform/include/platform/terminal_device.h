@@ -1,21 +1,39 @@
-// The terminal device that start() opened: its kind, size and erase character, and the run's
-// settings applied to it and given back.
+// The terminal device that start() opened: what it can do, its size, and the run's settings
+// applied to it and given back. The console serves every terminal with one class that follows
+// these capabilities; no platform is named above this module.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 
+#include "platform/signals.h"
+
 namespace kestrum::platform {
 
-enum class TerminalKind : std::uint8_t {
-  kNone,           // neither a controlling terminal nor a terminal as standard input
-  kControlling,    // the controlling terminal: its keys raise signals
-  kStandardInput,  // only standard input's: no signal comes from its keys
-  kPage,           // the terminal emulator of a web page: always raw, the break key a signal
+/// What the terminal can do. Without a terminal (present false) the keys come from standard
+/// input and the screen goes to standard output as a plain stream, and the rest is empty.
+struct TerminalCapabilities {
+  /// There is a terminal: the keys come from it and the screen is shown on it.
+  bool present = false;
+  /// The signals that the terminal's own keys raise for the run: the interrupt key (the break
+  /// key, as a signal or a notification rather than a key code; with it enter_raw_mode() is
+  /// given the key), the suspend and the quit key. A break key that raises no signal comes as
+  /// code 3 among the keys.
+  SignalSet key_signals = 0;
+  /// The run can be stopped and continued (the stop signals, the continue): while it is stopped
+  /// the terminal has its own settings, and resume_raw_mode() takes it back.
+  bool job_control = false;
+  /// The terminal answers the cursor query (ESC [ 6 n) among the keys, with ESC [ row ; column R:
+  /// a terminal does, or the platform does for it.
+  bool answers_cursor_query = false;
+  /// The byte its erase key sends, from the settings the run found; nullopt where they name none.
+  std::optional<unsigned char> erase_key;
 };
 
-TerminalKind terminal_kind();
+/// The capabilities of the terminal now; the erase key is that of the settings found when the
+/// run took the terminal (after enter_raw_mode()).
+TerminalCapabilities terminal_capabilities();
 
 /// Whether standard output was a terminal when start() looked. Async-signal-safe.
 bool standard_output_is_terminal();
@@ -26,9 +44,6 @@ struct TerminalSize {
   std::uint16_t columns;
 };
 TerminalSize terminal_size();
-
-/// The erase character of the settings found at start; nullopt where they name none.
-std::optional<unsigned char> recorded_erase_character();
 
 /// The bytes waiting when the run's settings come into force: first `earlier` ones, typed under
 /// them before a stop, then `normal` ones, typed under the found settings (before the start, or
@@ -41,11 +56,12 @@ struct TypedAhead {
 /// The run's settings, made from those the terminal has: keys arrive one at a time with no echo
 /// and no translation, written bytes go out as they are, and `interrupt_key` alone (if any)
 /// raises the interrupt signal, without flushing written output; with `job_control_keys` the
-/// terminal's own suspend and quit characters stay in force. First the run waits, stopped,
-/// until its process group is the terminal's foreground one, and the settings it puts back are
-/// those the terminal has then. From now on a signal that ends the process by default puts the
-/// found settings back first; a stop gives them back while stopped. The result tells what was
-/// waiting (nothing where an end was asked for meanwhile).
+/// terminal's own suspend and quit characters stay in force (a terminal that is always so
+/// ignores both). Where there is job control the run first waits, stopped, until its process
+/// group is the terminal's foreground one, and the settings it puts back are those the terminal
+/// has then. From now on a signal that ends the process by default puts the found settings back
+/// first; a stop gives them back while stopped. The result tells what was waiting (nothing
+/// where an end was asked for meanwhile).
 TypedAhead enter_raw_mode(std::optional<unsigned char> interrupt_key, bool job_control_keys);
 
 /// After a continue: the run's settings again, once the terminal is the run's (waiting for that

@@ -91,6 +91,10 @@ class Real {
   static constexpr int kFieldBias = 1022;  // 2^(e-1) <= |x| < 2^e is binary64 exponent e - 1
   static constexpr int kPadBits = kFieldShift - (kSignificandBits - 1);
   static constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << kFieldShift) - 1;
+  // The 13 bits of a binary64 significand below the 40 kept: the guard bit (the half) and 12
+  // sticky bits below it.
+  static constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << kPadBits) - 1;
+  static constexpr std::uint64_t kDroppedHalf = std::uint64_t{1} << (kPadBits - 1);
 
   explicit constexpr Real(std::uint64_t bits) : bits_(bits) {}
 
@@ -101,8 +105,6 @@ class Real {
   // the exponent field, so all ones round up to the next power of two by themselves; it never
   // reaches the sign, which therefore needs no separate handling.
   static constexpr std::uint64_t round_bits(std::uint64_t bits) {
-    constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << kPadBits) - 1;
-    constexpr std::uint64_t kDroppedHalf = std::uint64_t{1} << (kPadBits - 1);
     const std::uint64_t odd = (bits >> kPadBits) & 1;
     return (bits + (kDroppedHalf - 1) + odd) & ~kDroppedMask;
   }

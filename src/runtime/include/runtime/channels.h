@@ -23,10 +23,10 @@ bool plain_line_ends();
 /// A character of standard input, or nullopt where the input has ended.
 using InputChar = std::optional<unsigned char>;
 
+/// Nothing needs closing on the way in: what is left of the input is simply not read.
 struct InputChannel {
   InputChar (*peek)();  // the next character (a new line is read when needed)
   void (*take)();       // moves past the character that peek gave
-  void (*close)();
 };
 
 /// What closing the output saw, for the termination path to decide the exit status once.
@@ -46,6 +46,12 @@ struct OutputChannel {
 /// The channel is copied: a binding lasts until the next one.
 void bind_input(InputChannel channel);
 void bind_output(OutputChannel channel);
+
+/// The run must end with `status` (the break key, an interrupt request, the end of the input, a
+/// failed write): a channel that finds so says it, does nothing more and returns, and the run
+/// time enters the termination path once the channel has returned, never on top of its frames.
+/// The first stop stands.
+void stop_run(std::uint8_t status);
 
 /// Back to the state of the first instruction: no result pending, nothing read ahead, and the
 /// process's descriptors bound. For tests, which run one read after another in one process.

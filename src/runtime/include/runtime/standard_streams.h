@@ -1,15 +1,22 @@
-// The process's standard output and error written directly, outside the dialogue: the answers
-// to the command line, before start-up. A reader that has gone fails the write; it does not end
-// the process.
+// The process's standard output and error written directly: the console's plain stream and
+// transcript during the run, and the answers to the command line before start-up.
 #pragma once
 
 #include <string_view>
 
+#include "platform/streams.h"
+
 namespace kestrum::runtime {
 
-/// True when all of `text` went out; otherwise the failure is named on standard error.
-[[nodiscard]] bool write_standard_output(std::string_view text);
-/// Whether it gets out or not.
+/// Writes all of `text` to standard output; a write that fails is named in one line on standard
+/// error. What became of the write.
+platform::WriteResult write_standard_output(std::string_view text);
+
+/// The answer to the command line, before start-up: a reader that has gone, or a file at its
+/// size limit, fails the write rather than ending the process. True when all of `text` went out;
+/// otherwise the failure is named on standard error.
+[[nodiscard]] bool answer_on_standard_output(std::string_view text);
+/// The same on standard error, whether it gets out or not.
 void write_standard_error(std::string_view text);
 
 }  // namespace kestrum::runtime

@@ -1,7 +1,7 @@
 // Waits and whole writes on real descriptors (pipes and a pseudo-terminal): the outcomes of a
 // wait, output that the kernel takes in pieces, and a call that would block once an end is
 // asked for.
-#include "descriptors.h"
+#include "descriptor_io.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

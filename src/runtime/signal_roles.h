@@ -1,4 +1,5 @@
-// The run time's signals, taken over at start-up.
+// The run time's own signals and their roles, taken over at start-up (the interrupt requests'
+// set is public: runtime/interrupts.h).
 #pragma once
 
 namespace kestrum::runtime::detail {

@@ -1,11 +1,15 @@
-// The line on standard error that names a failed write to standard output.
+// The terminal and the standard streams as descriptors, and the line on standard error that
+// names a failed write to standard output.
+#include "platform/streams.h"
+
 #include <errno.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <cstddef>
 
-#include "descriptors.h"
-#include "platform/streams.h"
+#include "descriptor_io.h"
+#include "terminal_settings.h"
 
 namespace kestrum::platform {
 namespace {
@@ -41,7 +45,31 @@ std::string_view description_of(int error) {
   return kUnknownError;
 }
 
+int descriptor_of(Stream stream) {
+  switch (stream) {
+    case Stream::kTerminal:
+      return detail::terminal_fd();
+    case Stream::kStandardInput:
+      return STDIN_FILENO;
+    case Stream::kStandardOutput:
+      return STDOUT_FILENO;
+    case Stream::kStandardError:
+      return STDERR_FILENO;
+  }
+  return -1;
+}
+
 }  // namespace
+
+WriteResult write_fully(Stream stream, std::string_view bytes) {
+  return detail::write_descriptor(descriptor_of(stream), bytes);
+}
+
+Received read_some(Stream stream, std::span<unsigned char> into, int timeout_ms) {
+  const detail::FirstStep first =
+      stream == Stream::kTerminal ? detail::FirstStep::kWait : detail::FirstStep::kRead;
+  return detail::read_descriptor(descriptor_of(stream), into, timeout_ms, first);
+}
 
 void name_output_failure(int error) {
   const std::string_view reason = description_of(error);

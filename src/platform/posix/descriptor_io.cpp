@@ -1,26 +1,18 @@
-#include "descriptors.h"
+#include "descriptor_io.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <unistd.h>
 
+#include "descriptors.h"
+#include "dispositions.h"
+#include "job_control.h"
 #include "platform/process.h"
-#include "signal_state.h"
-#include "terminal_state.h"
+#include "terminal_settings.h"
 #include "wake.h"
 
 namespace kestrum::platform::detail {
 namespace {
-
-constexpr char kNullPath[] = "/dev/null";
-constexpr int kStandardDescriptors = 3;
-
-// The descriptor of a call that may block, and the one whose flags an ending changed.
-volatile sig_atomic_t g_blocking_fd = -1;
-volatile sig_atomic_t g_released_fd = -1;
-volatile sig_atomic_t g_released_flags = 0;
 
 enum class Wait : unsigned char { kReady, kTimeout, kWoken, kFailed };
 
@@ -55,51 +47,14 @@ bool may_use(int fd) {
   return fd != terminal_fd() || terminal_in_foreground() || wait_for_foreground();
 }
 
-}  // namespace
-
-int descriptor_of(Stream stream) {
-  switch (stream) {
-    case Stream::kTerminal:
-      return terminal_fd();
-    case Stream::kStandardInput:
-      return STDIN_FILENO;
-    case Stream::kStandardOutput:
-      return STDOUT_FILENO;
-    case Stream::kStandardError:
-      return STDERR_FILENO;
-  }
-  return -1;
-}
-
-void begin_blocking_call(int fd) {
-  g_blocking_fd = fd;
-  // An end asked for before the mark was set found no call to release.
+// Marks the call on `fd` that may block; an end asked for before the mark was set found no call
+// to release, so it is released here.
+void begin_call(int fd) {
+  begin_blocking_call(fd);
   if (end_requested()) release_blocking_call();
 }
 
-void end_blocking_call() {
-  g_blocking_fd = -1;
-}
-
-void release_blocking_call() {
-  const int fd = g_blocking_fd;
-  if (fd < 0 || g_released_fd >= 0) return;
-  const int saved_errno = errno;
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0 && (flags & O_NONBLOCK) == 0) {
-    g_released_flags = flags;
-    g_released_fd = fd;
-    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-  }
-  errno = saved_errno;
-}
-
-void put_back_descriptor_flags() {
-  if (g_released_fd < 0) return;
-  const int saved_errno = errno;
-  fcntl(g_released_fd, F_SETFL, g_released_flags);
-  errno = saved_errno;
-}
+}  // namespace
 
 WriteResult write_descriptor(int fd, std::string_view bytes) {
   unblock_caught_signals();
@@ -115,7 +70,7 @@ WriteResult write_descriptor(int fd, std::string_view bytes) {
       break;
     }
     ++result.calls;
-    begin_blocking_call(fd);
+    begin_call(fd);
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     end_blocking_call();
     if (written > 0) {
@@ -156,7 +111,7 @@ Received read_descriptor(int fd, std::span<unsigned char> into, int timeout_ms, 
       return {ReadOutcome::kWoken, 0};
     }
     if (!may_use(fd)) return {ReadOutcome::kWoken, 0};
-    begin_blocking_call(fd);
+    begin_call(fd);
     const ssize_t got = ::read(fd, into.data(), into.size());
     end_blocking_call();
     if (got > 0) return {ReadOutcome::kBytes, static_cast<std::size_t>(got)};
@@ -171,37 +126,4 @@ Received read_descriptor(int fd, std::span<unsigned char> into, int timeout_ms, 
   }
 }
 
-void fill_standard_descriptors() {
-  // One look at all three: a closed one shows as invalid.
-  pollfd standard[kStandardDescriptors] = {
-      {STDIN_FILENO, 0, 0}, {STDOUT_FILENO, 0, 0}, {STDERR_FILENO, 0, 0}};
-  if (::poll(standard, kStandardDescriptors, 0) <= 0) return;
-  for (const pollfd& descriptor : standard) {
-    if ((descriptor.revents & POLLNVAL) == 0) continue;
-    // open() takes the lowest free descriptor, which is this one.
-    if (open(kNullPath, O_RDWR) != descriptor.fd) return;
-  }
-}
-
-int off_standard_descriptors(int fd) {
-  if (fd < STDIN_FILENO || fd > STDERR_FILENO) return fd;
-  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-  close(fd);
-  return moved;
-}
-
 }  // namespace kestrum::platform::detail
-
-namespace kestrum::platform {
-
-WriteResult write_fully(Stream stream, std::string_view bytes) {
-  return detail::write_descriptor(detail::descriptor_of(stream), bytes);
-}
-
-Received read_some(Stream stream, std::span<unsigned char> into, int timeout_ms) {
-  const detail::FirstStep first =
-      stream == Stream::kTerminal ? detail::FirstStep::kWait : detail::FirstStep::kRead;
-  return detail::read_descriptor(detail::descriptor_of(stream), into, timeout_ms, first);
-}
-
-}  // namespace kestrum::platform

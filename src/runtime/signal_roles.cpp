@@ -1,8 +1,10 @@
-#include "runtime/interrupts.h"
+// The roles the run time gives its signals: the interrupt requests, the divide fault and the
+// failed writes' signals.
+#include "signal_roles.h"
 
 #include "error_locations.h"
-#include "interrupts.h"
 #include "platform/signals.h"
+#include "runtime/interrupts.h"
 #include "termination.h"
 
 namespace kestrum::runtime::detail {

@@ -19,4 +19,9 @@ bool install_library_signal(int number, void (*handler)(int, siginfo_t*, void*))
 /// handler returns. Async-signal-safe.
 void end_by_library_signal(int number);
 
+/// Sends `number` to this thread through the kernel, without the C library's raise(), which
+/// blocks every signal around its call (a continue that came meanwhile would stay pending, for
+/// a stop sent to discard it) and refuses the library's own signals. Async-signal-safe.
+void send_to_this_thread(int number);
+
 }  // namespace kestrum::platform::detail

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "descriptors.h"
-#include "terminal_state.h"
+#include "terminal_settings.h"
 #include "wake.h"
 
 namespace kestrum::platform {

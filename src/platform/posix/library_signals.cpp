@@ -15,6 +15,10 @@ bool is_library_signal(int number) {
   return number >= kKernelRealTimeMin && number < SIGRTMIN;
 }
 
+void send_to_this_thread(int number) {
+  syscall(SYS_tgkill, getpid(), syscall(SYS_gettid), number);
+}
+
 }  // namespace kestrum::platform::detail
 
 #if defined(__x86_64__)
@@ -70,7 +74,7 @@ bool install_library_signal(int number, void (*handler)(int, siginfo_t*, void*))
 
 void end_by_library_signal(int number) {
   set_action(number, &g_found[number], nullptr);
-  syscall(SYS_tgkill, getpid(), syscall(SYS_gettid), number);
+  send_to_this_thread(number);
 }
 
 }  // namespace kestrum::platform::detail
