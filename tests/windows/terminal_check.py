@@ -3,9 +3,11 @@
 with send-keys and the screen is read back with capture-pane. A whole dialogue, the editing
 cases of the end-to-end tests (the same keys and the same rows as on Linux and on the page), the
 break key with ^C and 255, a bad answer with its error line and 106, and code page 437's glyphs
-typed and shown; after each run the terminal's settings are those it had before.
+typed and shown; with standard output redirected to a file, the dialogue on the terminal and the
+native program's transcript in the file. After each run the terminal's settings are those it had
+before.
 
-Usage: terminal_check.py WINDOWS_PROGRAM.exe WINE_SCRIPT DIALOGUE_TABLE.json
+Usage: terminal_check.py NATIVE_PROGRAM WINDOWS_PROGRAM.exe WINE_SCRIPT DIALOGUE_TABLE.json
 """
 import json
 import os
@@ -24,7 +26,7 @@ class Session:
 
     count = 0
 
-    def __init__(self, program, wine, folder):
+    def __init__(self, program, wine, folder, output=None):
         Session.count += 1
         self.socket = f"kestrum-windows-{os.getpid()}-{Session.count}"
         self.status = os.path.join(folder, "status")
@@ -34,6 +36,8 @@ class Session:
             if os.path.exists(path):
                 os.remove(path)
         run = " ".join(shlex.quote(p) for p in (wine, program))
+        if output is not None:
+            run += " > " + shlex.quote(output)
         script = (f"stty -a > {self.before}; {run}; echo $? > {self.status}.part; "
                   f"stty -a > {self.after}; mv {self.status}.part {self.status}; sleep 60")
         # bash, which goes on after a program that Ctrl-C did not end by its signal.
@@ -78,7 +82,7 @@ class Session:
 
 
 def main():
-    program, wine, table_path = sys.argv[1:]
+    native, program, wine, table_path = sys.argv[1:]
     if not os.path.isfile(program):
         sys.exit(f"no Windows build at {program}: run 'make windows' first")
     with open(table_path, encoding="utf-8") as f:
@@ -122,6 +126,26 @@ def main():
         s.wait_for_row(first + 1, "Runtime error 106 at 00A7:00C5.")
         assert s.ended() == 106
 
+    def transcript(folder):
+        output = os.path.join(folder, "transcript")
+        answers = ["3", "0", "45", "abc"]
+
+        def start():
+            return Session(program, wine, folder, output)
+
+        def run(s):
+            for index, answer in enumerate(answers):
+                prompt_row(s, index)
+                s.type(answer + ("x\b" if index == 2 else "") + "\r")
+            s.wait_for_row(first + 4, "Runtime error 106 at 00A7:00D1.")
+            assert s.ended() == 106
+            expected = subprocess.run([native], input="".join(a + "\n" for a in answers).encode(),
+                                      capture_output=True).stdout
+            with open(output, "rb") as f:
+                got = f.read()
+            assert got == expected, f"the transcript is {got!r}, natively {expected!r}"
+        return start, run
+
     def editing(case):
         def run(s):
             prompt_row(s, 0)
@@ -143,13 +167,17 @@ def main():
             assert s.ended() == 255
         return run
 
-    cases = [("whole dialogue", whole_dialogue), ("break key", break_key),
-             ("bad answer", bad_answer), ("glyphs", glyphs)]
-    cases += [("editing " + c["name"], editing(c)) for c in table["editCases"]]
     passed = failed = 0
     with tempfile.TemporaryDirectory() as folder:
-        for name, check in cases:
-            session = Session(program, wine, folder)
+        def plain():
+            return Session(program, wine, folder)
+
+        cases = [("whole dialogue", plain, whole_dialogue), ("break key", plain, break_key),
+                 ("bad answer", plain, bad_answer), ("glyphs", plain, glyphs),
+                 ("transcript", *transcript(folder))]
+        cases += [("editing " + c["name"], plain, editing(c)) for c in table["editCases"]]
+        for name, start, check in cases:
+            session = start()
             try:
                 check(session)
                 passed += 1
