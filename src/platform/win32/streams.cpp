@@ -274,9 +274,15 @@ std::size_t put_utf8(char32_t c, unsigned char* into) {
 }
 
 // The bytes of one key event: nothing for a key without a character, a release, Alt with a key
-// (AltGr, which is Ctrl with the right Alt, types characters) or half a surrogate pair.
+// (AltGr, which is Ctrl with the right Alt, types characters) or half a surrogate pair. A
+// character typed as Alt and its code on the keypad comes with the release of Alt.
 std::size_t bytes_of(const KEY_EVENT_RECORD& key, unsigned char* into) {
-  if (key.bKeyDown == 0) return 0;
+  const auto c = static_cast<char32_t>(key.uChar.UnicodeChar);
+  const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
+  if (key.bKeyDown == 0) {
+    if (key.wVirtualKeyCode != VK_MENU || c == 0 || surrogate) return 0;
+    return put_utf8(c, into);
+  }
   const DWORD state = key.dwControlKeyState;
   const bool alt = (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
   const bool alt_gr = (state & RIGHT_ALT_PRESSED) != 0 && (state & LEFT_CTRL_PRESSED) != 0;
@@ -286,8 +292,7 @@ std::size_t bytes_of(const KEY_EVENT_RECORD& key, unsigned char* into) {
     into[0] = kEscape;
     return 1;
   }
-  const auto c = static_cast<char32_t>(key.uChar.UnicodeChar);
-  if (c == 0 || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  if (c == 0 || surrogate) return 0;
   return put_utf8(c, into);
 }
 
