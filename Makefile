@@ -70,7 +70,7 @@ check:
 	@$(STEP) format-check "checking the format" $(MAKE) format-check
 	@$(STEP) build-check "building check (release, -Werror)" $(MAKE) build-check
 	@$(STEP) web "building the web page (emscripten)" $(MAKE) web
-	@$(STEP) windows "building the Windows program and its tests (mingw-w64)" $(MAKE) windows-tests
+	@$(STEP) windows "building the Windows program (mingw-w64)" $(MAKE) windows-tests
 	@$(STEP) --tests build/check test-release "testing check" ctest --preset check
 	@$(STEP) build-asan "building asan (sanitizers)" $(MAKE) build-asan
 	@$(STEP) --tests build/asan test-asan "testing asan" ctest --preset asan
