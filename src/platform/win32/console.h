@@ -36,7 +36,7 @@ bool deliver(Signal signal, Origin origin);
 /// The console's modes as found at start, back in force. Safe from any thread, and again.
 void restore_console_modes();
 
-/// A write on the main thread that waits (a full pipe) is cancelled when the run is to end.
-void cancel_blocking_write();
+/// A read or write of the main thread that waits on a pipe, cancelled when the run is to end.
+void cancel_blocking_call();
 
 }  // namespace kestrum::platform::detail

@@ -20,7 +20,7 @@ void start() {
 
 void request_end() {
   g_end_requested.store(true);
-  detail::cancel_blocking_write();
+  detail::cancel_blocking_call();
   detail::wake();
 }
 

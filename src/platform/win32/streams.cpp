@@ -431,7 +431,7 @@ void name_output_failure(int error) {
 
 namespace detail {
 
-void cancel_blocking_write() {
+void cancel_blocking_call() {
   if (g_blocking.load() && g_caller != nullptr) CancelSynchronousIo(g_caller);
 }
 
