@@ -8,7 +8,10 @@
 
 #include <string>
 
+#include "platform/process.h"
+#include "platform/terminal_device.h"
 #include "raw_mode.h"
+#include "support/subprocess.h"
 #include "terminal_settings.h"
 
 namespace kestrum::platform {
@@ -108,6 +111,51 @@ TEST(TerminalSize, FromThePseudoTerminal) {
   const int null = open("/dev/null", O_RDONLY);
   EXPECT_EQ(detail::size_of(null).rows, 0);
   close(null);
+}
+
+// What the console is told of the terminal that start() finds, in a child with a session of its
+// own: none where standard input is a pipe; the controlling terminal, whose keys raise the break,
+// suspend and quit signals; a terminal that is only standard input's, whose keys raise none.
+TEST(TerminalCapabilities, FollowWhatStandardInputIs) {
+  enum class Input { kPipe, kControlling, kOnlyStandardInput };
+  constexpr SignalSet kAllKeys =
+      bit(Signal::kInterruptKey) | bit(Signal::kStopKey) | bit(Signal::kQuit);
+  const struct {
+    const char* name;
+    Input input;
+    std::string seen;  // present, key signals, job control, cursor query, erase key
+  } cases[] = {
+      {"a pipe", Input::kPipe, "0 0 0 0 none"},
+      {"the controlling terminal", Input::kControlling, "1 " + std::to_string(kAllKeys) + " 1 1 8"},
+      {"a terminal that is only standard input's", Input::kOnlyStandardInput, "1 0 1 1 8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const testing::ChildResult r = testing::run_in_child([&c] {
+      if (setsid() < 0) _exit(10);
+      int input = -1;
+      if (c.input == Input::kPipe) {
+        int ends[2];
+        if (pipe(ends) != 0) _exit(11);
+        input = ends[0];
+      } else {
+        int master = -1;
+        termios settings = cooked();
+        if (openpty(&master, &input, nullptr, &settings, nullptr) != 0) _exit(12);
+        if (c.input == Input::kControlling && ioctl(input, TIOCSCTTY, 0) != 0) _exit(13);
+      }
+      if (dup2(input, STDIN_FILENO) < 0) _exit(14);
+      start();
+      const TerminalCapabilities got = terminal_capabilities();
+      const std::string seen = std::to_string(got.present) + " " + std::to_string(got.key_signals) +
+                               " " + std::to_string(got.job_control) + " " +
+                               std::to_string(got.answers_cursor_query) + " " +
+                               (got.erase_key ? std::to_string(*got.erase_key) : "none");
+      [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, seen.data(), seen.size());
+    });
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.output, c.seen);
+  }
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ class KeyDecoder {
     kEscapeAlt,  // Esc Esc: Alt with a sequence or with Esc, ignored either way
     kCsiStart,   // Esc [ seen, nothing after it yet
     kCsi,        // inside Esc [ params final
-    kCsiFinal,   // Esc [ [: one final byte follows (the Linux console's function keys)
+    kCsiFinal,   // Esc [ [: one final byte follows (a text console's function keys)
     kSs3,        // Esc O: params and one final byte
     kString,     // a string (Esc ] or Esc P, Esc _, Esc ^, Esc X): up to BEL or ST
     kStringEsc,  // Esc inside a string: ST if a backslash follows
