@@ -31,17 +31,17 @@ class Session:
         self.socket = f"kestrum-windows-{os.getpid()}-{Session.count}"
         self.status = os.path.join(folder, "status")
         self.before = os.path.join(folder, "settings-before")
-        self.after = os.path.join(folder, "settings-after")
-        for path in (self.status, self.before, self.after):
+        for path in (self.status, self.before):
             if os.path.exists(path):
                 os.remove(path)
         run = " ".join(shlex.quote(p) for p in (wine, program))
         if output is not None:
             run += " > " + shlex.quote(output)
         script = (f"stty -a > {self.before}; {run}; echo $? > {self.status}.part; "
-                  f"stty -a > {self.after}; mv {self.status}.part {self.status}; sleep 60")
+                  f"mv {self.status}.part {self.status}; sleep 60")
         # bash, which goes on after a program that Ctrl-C did not end by its signal.
         self.tmux("new-session", "-d", "-x", str(COLUMNS), "-y", str(ROWS), "bash", "-c", script)
+        self.tty = self.tmux("display", "-p", "#{pane_tty}").strip()
 
     def tmux(self, *arguments):
         return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *arguments],
@@ -68,17 +68,34 @@ class Session:
     def wait_for_row(self, row, text):
         self.wait_for(f"row {row} is not {text!r}", lambda: self.rows()[row] == text)
 
+    def settings(self):
+        return subprocess.run(["stty", "-a", "-F", self.tty], capture_output=True,
+                              text=True).stdout
+
+    def wait_for_raw_mode(self):
+        # Wine's console host puts the terminal in raw mode on its own time, after the program
+        # has asked for it: keys typed before that are the terminal's, echoed by it.
+        self.wait_for("the terminal is not in raw mode",
+                      lambda: all(f in self.settings().split() for f in ("-icanon", "-echo")))
+
     def ended(self):
         self.wait_for("the program has not ended", lambda: os.path.exists(self.status))
         with open(self.status) as f:
             status = int(f.read())
-        with open(self.before) as f, open(self.after) as g:
-            if f.read() != g.read():
-                raise AssertionError("the terminal's settings changed")
+        with open(self.before) as f:
+            before = f.read()
+        # The console host puts the terminal's settings back as it ends, just after the program.
+        self.wait_for("the terminal's settings are not those it had before",
+                      lambda: self.settings() == before)
         return status
 
     def close(self):
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+
+
+def assert_status(session, expected):
+    status = session.ended()
+    assert status == expected, f"the status is {status}, not {expected}"
 
 
 def main():
@@ -92,6 +109,8 @@ def main():
 
     def prompt_row(session, index, typed=""):
         session.wait_for_row(first + index, (prompts[index] + typed).rstrip())
+        if index == 0 and not typed:
+            session.wait_for_raw_mode()
 
     def whole_dialogue(s):
         s.wait_for_row(0, table["title"])
@@ -101,7 +120,7 @@ def main():
         s.wait_for_row(first + 4, table["progress"])
         s.wait_for_row(first + 5, "Resultant Vector is (5,arctan[ 7.5E-01]). Okay?")
         s.wait_for_row(first + 6, table["closing"])
-        assert s.ended() == 0
+        assert_status(s, 0)
 
     def break_key(s):
         prompt_row(s, 0)
@@ -109,14 +128,14 @@ def main():
         prompt_row(s, 0, "12")
         s.tmux("send-keys", "C-c")
         prompt_row(s, 0, "12" + table["breakMessage"])
-        assert s.ended() == 255
+        assert_status(s, 255)
         assert s.cursor() == (first + 1, 0), s.cursor()
 
     def bad_answer(s):
         prompt_row(s, 0)
         s.type("3\rabc\r")
         s.wait_for_row(first + 2, "Runtime error 106 at 00A7:00C9.")
-        assert s.ended() == 106
+        assert_status(s, 106)
 
     def glyphs(s):
         prompt_row(s, 0)
@@ -124,7 +143,7 @@ def main():
         prompt_row(s, 0, "é½▒£")
         s.type("\r")
         s.wait_for_row(first + 1, "Runtime error 106 at 00A7:00C5.")
-        assert s.ended() == 106
+        assert_status(s, 106)
 
     def transcript(folder):
         output = os.path.join(folder, "transcript")
@@ -138,7 +157,7 @@ def main():
                 prompt_row(s, index)
                 s.type(answer + ("x\b" if index == 2 else "") + "\r")
             s.wait_for_row(first + 4, "Runtime error 106 at 00A7:00D1.")
-            assert s.ended() == 106
+            assert_status(s, 106)
             expected = subprocess.run([native], input="".join(a + "\n" for a in answers).encode(),
                                       capture_output=True).stdout
             with open(output, "rb") as f:
@@ -164,7 +183,7 @@ def main():
             s.type("\x06")
             prompt_row(s, 2, line)
             s.tmux("send-keys", "C-c")
-            assert s.ended() == 255
+            assert_status(s, 255)
         return run
 
     passed = failed = 0
