@@ -28,7 +28,8 @@ class Session:
 
     def __init__(self, program, wine, folder, output=None):
         Session.count += 1
-        self.socket = f"kestrum-windows-{os.getpid()}-{Session.count}"
+        # The server's socket in the test's own folder, gone with it.
+        self.socket = os.path.join(folder, f"tmux-{Session.count}")
         self.status = os.path.join(folder, "status")
         self.before = os.path.join(folder, "settings-before")
         for path in (self.status, self.before):
@@ -44,7 +45,7 @@ class Session:
         self.tty = self.tmux("display", "-p", "#{pane_tty}").strip()
 
     def tmux(self, *arguments):
-        return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *arguments],
+        return subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", *arguments],
                               check=True, capture_output=True, text=True).stdout
 
     def type(self, keys):
@@ -90,7 +91,7 @@ class Session:
         return status
 
     def close(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+        subprocess.run(["tmux", "-S", self.socket, "kill-server"], capture_output=True)
 
 
 def assert_status(session, expected):
