@@ -31,14 +31,9 @@ all: build-tools
 	cmake --build --preset release -j $(JOBS)
 
 # The program's status in one line of its own, not as make's error; nothing after a normal end.
-# The shell waits out a Ctrl-C or Ctrl-\ meant for the program, to report how it ended.
+# On a terminal the program is a foreground job of its own, so that Ctrl-C reaches it, not make.
 run: all
-	@trap : INT QUIT; $(RELEASE)/kestrum; status=$$?; \
-	if [ $$status -gt 128 ] && [ $$status -lt 200 ]; then \
-	  echo "kestrum ended by signal $$(kill -l $$status)" >&2; \
-	elif [ $$status -ne 0 ]; then \
-	  echo "kestrum ended with status $$status" >&2; \
-	fi
+	@tools/run.sh $(RELEASE)/kestrum
 
 build-tools:
 	@tools/install-deps.sh build
@@ -52,7 +47,8 @@ deps:
 install: all
 	DESTDIR="$(DESTDIR)" tools/install.sh install $(RELEASE) "$(PREFIX)"
 
-uninstall: all
+# Needs no build: the files an install puts in place are known.
+uninstall:
 	DESTDIR="$(DESTDIR)" tools/install.sh uninstall $(RELEASE) "$(PREFIX)"
 
 # The package's dates are SOURCE_DATE_EPOCH, by default the last commit's

@@ -83,8 +83,22 @@ for (let i = 0; i < kLoads; ++i) {
 await chromium.close();
 server.close();
 
-console.log(`gzipped kestrum.js + kestrum.wasm: ${(size / 1024).toFixed(1)} KiB (target <= 60)`);
+const kib = (size / 1024).toFixed(1);
+console.log(`gzipped kestrum.js + kestrum.wasm: ${kib} KiB (target <= 60)`);
 console.log(`navigation to the first prompt: median ${median(loads).toFixed(0)} ms, ` +
   `slowest ${Math.max(...loads).toFixed(0)} ms of ${kLoads} loads (target <= 300)`);
 console.log(`key event to echo in the emulator: median ${median(echoes).toFixed(2)} ms, ` +
   `slowest ${Math.max(...echoes).toFixed(2)} ms of ${kKeys} keys (target <= 1)`);
+
+// The verdicts, appended to the file bench/run.sh names: what, figure, target, met or missed.
+const verdictFile = process.argv[4];
+if (verdictFile) {
+  const row = (what, figure, target, met) =>
+    `${what}\t${figure}\t${target}\t${met ? 'met' : 'missed'}\n`;
+  fs.appendFileSync(verdictFile,
+    row('the web page: gzipped .js + .wasm', `${kib} KiB`, 'at most 60 KiB', size / 1024 <= 60) +
+    row('the web page: navigation to the first prompt', `${median(loads).toFixed(0)} ms`,
+        'at most 300 ms', median(loads) <= 300) +
+    row('the web page: key to echo', `${median(echoes).toFixed(2)} ms`, 'at most 1 ms',
+        median(echoes) <= 1));
+}

@@ -1,6 +1,7 @@
 # `make install` and `make uninstall` on this build, through the script they run: the stripped
 # program and the compressed manual page land under DESTDIR and PREFIX where users and man look
-# for them, and uninstall leaves no file behind.
+# for them, and uninstall leaves no file behind, nor a folder that install made, and says so
+# when there was nothing to remove.
 # Run as: cmake -DSOURCE_DIR=... -DBUILD_DIR=... -DDESTDIR=... -P install_check.cmake
 set(prefix /usr)
 file(REMOVE_RECURSE ${DESTDIR})
@@ -13,6 +14,7 @@ function(run_install_script action)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "${action} failed (${result}):\n${output}")
   endif()
+  set(script_output "${output}" PARENT_SCOPE)
 endfunction()
 
 run_install_script(install)
@@ -54,7 +56,18 @@ if(MAN)
 endif()
 
 run_install_script(uninstall)
-file(GLOB_RECURSE left LIST_DIRECTORIES false ${DESTDIR}/*)
+file(GLOB_RECURSE left LIST_DIRECTORIES true ${DESTDIR}/*)
 if(left)
   message(FATAL_ERROR "left after uninstall: ${left}")
+endif()
+if(NOT script_output MATCHES "Removed the folder install made: ${root}\n")
+  message(FATAL_ERROR "uninstall did not say it removed ${root}:\n${script_output}")
+endif()
+# DESTDIR itself was there before the install: it stays.
+if(NOT IS_DIRECTORY ${DESTDIR})
+  message(FATAL_ERROR "uninstall removed ${DESTDIR}, which install did not make")
+endif()
+run_install_script(uninstall)
+if(NOT script_output MATCHES "Nothing to remove: kestrum is not installed under ${root}")
+  message(FATAL_ERROR "an uninstall with nothing installed said:\n${script_output}")
 endif()

@@ -3,7 +3,8 @@
 # arguments...]. CXX, where set, names the compiler (the fuzz build takes it only when it is a
 # clang, for libFuzzer). CMake keeps the compiler a folder was first configured with, so when
 # the compiler asked for is not that one (another CXX, or none after one), or that compiler is
-# gone, the folder is removed and configured again, with a one-line note.
+# gone, the folder is removed and configured again, with a one-line note. A compiler older than
+# the build accepts (CMakeLists.txt) is refused first, with the folder left as it was.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:?usage: $0 PRESET [cmake arguments...]}
@@ -20,6 +21,24 @@ if [ -n "$wanted" ]; then
   fi
   if [ "$preset" = fuzz ] && ! "$wanted" --version 2>/dev/null | grep -q clang; then
     wanted=
+  fi
+fi
+
+# The oldest compilers the build takes, as CMakeLists.txt's gate has them; the web build's is
+# emscripten's own.
+min_gxx=11
+min_clang=16
+if [ -n "$wanted" ] && [ "$preset" != web ]; then
+  major=$("$wanted" -dumpversion 2>/dev/null | cut -d. -f1)
+  if "$wanted" --version 2>/dev/null | grep -q clang; then
+    name=clang least=$min_clang
+  else
+    name=g++ least=$min_gxx
+  fi
+  if ! [ "${major:-0}" -ge "$least" ] 2>/dev/null; then
+    echo "CXX=$wanted: $name ${major:-of an unknown version} is too old (g++ $min_gxx or later," \
+      "or clang $min_clang or later); $folder is left as it was" >&2
+    exit 1
   fi
 fi
 

@@ -88,5 +88,6 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing ${what} with apt-get: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get update
-apt-get install -y "${apt_options[@]}" "${missing[@]}" </dev/null
+source "$(dirname "$0")/apt-get-waiting.sh"
+apt_get update
+apt_get install -y "${apt_options[@]}" "${missing[@]}"

@@ -12,7 +12,7 @@ namespace kestrum::app {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: kestrum [--help | --version]\n"
+    "Usage: kestrum [--help | --version] [--]\n"
     "\n"
     "kestrum adds two vectors in the plane in its own 40-bit floating-point\n"
     "arithmetic. It asks for each vector's whole-number magnitude and its direction\n"
@@ -26,14 +26,18 @@ constexpr std::string_view kUsage =
     "  Esc, Ctrl-A         clear the line\n"
     "  Ctrl-D              recall one character of the previous line\n"
     "  Ctrl-F              recall the rest of the previous line\n"
-    "  Enter               end the line\n"
+    "  Enter, Ctrl-J       end the line\n"
     "  Ctrl-C              the break key: end the run\n"
     "  Ctrl-Z              stop the run; fg brings it back\n"
     "  Ctrl-\\              the quit request: end the run\n"
     "\n"
+    "An answer is a whole number from -32768 to 32767, in decimal (-12, +5) or in\n"
+    "hexadecimal after a dollar sign ($FF), on a line of its own.\n"
+    "\n"
     "Options:\n"
     "  -h, --help          show this help and exit\n"
     "  -V, --version       show the version and exit\n"
+    "  --                  the end of the options: kestrum -- runs the dialogue\n"
     "\n"
     "Exit status:\n"
     "  0    the normal end\n"
@@ -50,6 +54,9 @@ constexpr std::string_view kUnknownOpening = "kestrum: unknown argument '";
 constexpr std::string_view kExtraOpening = "kestrum: unexpected argument '";
 constexpr std::string_view kUsageErrorClosing = "' (try 'kestrum --help')\n";
 
+// The end of the options (the POSIX utility convention); no operand may follow, since the
+// program takes none.
+constexpr std::string_view kEndOfOptions = "--";
 constexpr std::string_view kHelpNames[] = {"--help", "-h"};
 constexpr std::string_view kVersionNames[] = {"--version", "-V"};
 
@@ -109,10 +116,15 @@ std::uint8_t usage_error(std::string_view opening, std::string_view argument) {
 std::optional<std::uint8_t> answer_command_line(int argc, const char* const* argv) {
   if (argc <= 1) return std::nullopt;
   const std::string_view first = argv[1];
+  if (first == kEndOfOptions) {
+    if (argc > 2) return usage_error(kExtraOpening, argv[2]);
+    return std::nullopt;
+  }
   const bool help = is_one_of(first, kHelpNames);
   if (!help && !is_one_of(first, kVersionNames)) return usage_error(kUnknownOpening, first);
-  // --help and --version stand alone.
-  if (argc > 2) return usage_error(kExtraOpening, argv[2]);
+  // --help and --version stand alone, but for the end of the options after them.
+  const int last = argc > 2 && argv[2] == kEndOfOptions ? 3 : 2;
+  if (argc > last) return usage_error(kExtraOpening, argv[last]);
   // As for the dialogue: a failed write is said on standard error and ends with 255.
   return runtime::answer_on_standard_output(help ? kUsage : kVersionLine)
              ? runtime::kExitNormal

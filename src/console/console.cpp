@@ -144,7 +144,8 @@ void record_typed() {
 void show_break() {
   g_console.pending.break_key = false;
   g_console.terminal->discard_input();
-  deliver(g_console.line_input.break_text(g_console.screen));
+  deliver(g_console.line_input.break_text(g_console.screen,
+                                          g_console.terminal->shows_break_key_itself()));
   record_typed();
   record(kBreakText);
 }

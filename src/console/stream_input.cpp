@@ -25,6 +25,9 @@ ReadResult StreamInput::read(int timeout_ms) {
       return ReadResult::of(Kind::kTimeout);
     case platform::ReadOutcome::kWoken:
       return ReadResult::of(Kind::kInterrupted);
+    case platform::ReadOutcome::kFailed:
+      failure_ = got.error;
+      break;
     case platform::ReadOutcome::kEnd:
       break;
   }

@@ -18,6 +18,8 @@ class StreamInput {
   /// The next byte, or the timeout, the end or an interruption; timeout_ms < 0 waits without
   /// limit.
   ReadResult read(int timeout_ms);
+  /// The system's code of the read that failed and so ended the input, or 0 where it ended.
+  int failure() const { return failure_; }
   /// True while bytes read from the stream are still to be handed out.
   bool buffered() const { return position_ < length_; }
   /// Drops the bytes read from the stream but not yet handed out.
@@ -38,6 +40,7 @@ class StreamInput {
   std::size_t length_ = 0;
   std::size_t earlier_bytes_ = 0;
   std::size_t normal_mode_bytes_ = 0;
+  int failure_ = 0;
 };
 
 }  // namespace kestrum::console

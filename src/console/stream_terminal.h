@@ -6,6 +6,7 @@
 #include "console/core/stream_filter.h"
 #include "console/terminal.h"
 #include "plain_stream.h"
+#include "platform/terminal_device.h"
 #include "runtime/standard_streams.h"
 #include "stream_input.h"
 
@@ -29,7 +30,12 @@ class StreamTerminal final : public Terminal {
   /// Input from a pipe or a file cannot be flushed; only what was read ahead is dropped.
   void discard_input() override;
   bool input_buffered() const override { return filter_.holding() || input_.buffered(); }
-  /// Names the end on standard error: a script's answers ran out.
+  /// Standard output the controlling terminal: one that echoes its interrupt key has shown it.
+  bool shows_break_key_itself() const override {
+    return platform::interrupt_key_echoed_on_output();
+  }
+  /// Names the end on standard error: a script's answers ran out, or standard input could not
+  /// be read.
   void report_early_end() override;
 
  private:

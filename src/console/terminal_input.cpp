@@ -6,6 +6,7 @@
 #include "arrival_clock.h"
 #include "console/core/codes.h"
 #include "platform/process.h"
+#include "platform/signals.h"
 
 namespace kestrum::console {
 
@@ -17,7 +18,7 @@ ReadResult TerminalInput::read(int timeout_ms) {
     input.arrived_ms = arrival_clock_ms();
     if (report_.begun()) {
       // The rest of a report that outlasted its wait: swallowed whole whenever it comes.
-      if (scan(input)) {
+      if (scan(input).complete) {
         answering_ = true;
         return ReadResult::of(ReadResult::Kind::kInterrupted);
       }
@@ -29,38 +30,51 @@ ReadResult TerminalInput::read(int timeout_ms) {
   }
 }
 
-void TerminalInput::hold(std::string_view bytes, std::int64_t arrived_ms) {
+void TerminalInput::hold(std::string_view bytes, std::int64_t arrived_ms, bool esc_taken) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     // An Esc the scanner took keeps its own arrival, which tells an Esc key from a sequence.
-    const std::int64_t at =
-        i == 0 && bytes[i] == static_cast<char>(kEscCode) ? esc_arrived_ms_ : arrived_ms;
+    const std::int64_t at = i == 0 && esc_taken ? esc_arrived_ms_ : arrived_ms;
     held_.push(ReadResult::of(static_cast<unsigned char>(bytes[i]), at));
   }
 }
 
-bool TerminalInput::scan(ReadResult input) {
+CursorReportScanner::Step TerminalInput::scan(ReadResult input) {
   const CursorReportScanner::Step step = report_.feed(input.byte);
-  hold(step.handed_back, input.arrived_ms);
-  if (input.byte == kEscCode && !step.complete) esc_arrived_ms_ = input.arrived_ms;
-  return step.complete;
+  hold(step.handed_back, input.arrived_ms, step.esc_taken);
+  if (input.byte == kEscCode && report_.lone_esc()) esc_arrived_ms_ = input.arrived_ms;
+  return step;
 }
 
 void TerminalInput::release_report() {
-  hold(report_.release(), arrival_clock_ms());
+  // What goes back is a lone Esc the scanner took.
+  hold(report_.release(), arrival_clock_ms(), true);
 }
 
 std::optional<CursorPosition> TerminalInput::await_cursor_report(int timeout_ms) {
+  // A stop now would give the terminal back before its answer has come, which would then be left
+  // in the terminal's queue, for the shell to read or to echo.
+  platform::defer_stops(true);
+  const std::optional<CursorPosition> at = wait_for_report(timeout_ms);
+  platform::defer_stops(false);
+  return at;
+}
+
+std::optional<CursorPosition> TerminalInput::wait_for_report(int timeout_ms) {
   // After a query in vain the terminal is taken not to answer: what it has sent already is
   // looked at, and nothing more is waited for, so that keys are not held up.
   const std::int64_t deadline = arrival_clock_ms() + (answering_ ? timeout_ms : 0);
   bool begun = report_.begun();
+  report_.wait_begins();
   while (held_.size() < kHeldKeys) {
     const std::int64_t left = deadline - arrival_clock_ms();
     ReadResult input = input_.read(static_cast<int>(std::max<std::int64_t>(left, 0)));
     if (input.kind == ReadResult::Kind::kByte) {
       input.arrived_ms = arrival_clock_ms();
-      if (scan(input)) {
+      const CursorReportScanner::Step step = scan(input);
+      if (step.complete) {
         answering_ = true;
+        release_report();
+        if (step.cancelled) return std::nullopt;
         return report_.position();
       }
       begun = begun || report_.begun();

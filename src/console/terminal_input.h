@@ -1,8 +1,10 @@
 // The keys of a terminal that answers the cursor query: the keys held back while the console
 // waited for an answer come first, in order, then the terminal's stream. Each byte is stamped
-// with its arrival, for the key decoder's pauses. The terminal's answer is never typed: one
-// that has begun when the wait ends is swallowed whenever its rest comes, and a terminal that
-// did not answer in time is no longer waited for until an answer is seen among the keys.
+// with its arrival, for the key decoder's pauses. The terminal's answer is never typed: a stop
+// waits for the wait to end, so that the answer is not left to another reader of the terminal;
+// one that has begun when the wait ends is swallowed whenever its rest comes (the keys typed
+// after the wait stay keys where they do not complete it); and a terminal that did not answer
+// in time is no longer waited for until an answer is seen among the keys.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +24,7 @@ class TerminalInput {
   void open() {
     input_.open(platform::Stream::kTerminal);
     held_.clear();
+    observer_.wait_begins();
   }
   /// Of the stream's next bytes, the `normal` ones after the `earlier` ones were typed under the
   /// terminal's normal settings: a line feed among them is an Enter.
@@ -30,9 +33,9 @@ class TerminalInput {
   }
   /// The next held key, or the next read of the stream.
   ReadResult read(int timeout_ms);
-  /// Waits up to timeout_ms for the answer to the cursor query (not at all for a terminal taken
-  /// not to answer), holding back the keys that come meanwhile; nullopt when none came in time,
-  /// or the run is to end.
+  /// Waits up to timeout_ms for the answer to the cursor query just sent (not at all for a
+  /// terminal taken not to answer), holding back the keys that come meanwhile; nullopt when none
+  /// came in time, or the run is to end. A stop that comes meanwhile is taken after it.
   std::optional<CursorPosition> await_cursor_report(int timeout_ms);
   /// Drops the held keys and those read but not handed out.
   void discard() {
@@ -46,10 +49,13 @@ class TerminalInput {
   // short fits in after them.
   static constexpr std::size_t kHeldKeys = 64;
 
-  void hold(std::string_view bytes, std::int64_t arrived_ms);
-  // Passes a byte through the report scanner, holding what is not a report; true when it
-  // completed one.
-  bool scan(ReadResult input);
+  // Holds bytes that arrived at `arrived_ms`; with `esc_taken` the first is an Esc taken
+  // earlier, which keeps its own arrival.
+  void hold(std::string_view bytes, std::int64_t arrived_ms, bool esc_taken);
+  // Passes a byte through the report scanner, holding what is not a report.
+  CursorReportScanner::Step scan(ReadResult input);
+  // The wait for the answer, once the stops are deferred.
+  std::optional<CursorPosition> wait_for_report(int timeout_ms);
   // The wait is over: a lone Esc taken goes back; a begun report stays for its rest.
   void release_report();
 

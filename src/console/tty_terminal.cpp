@@ -13,7 +13,39 @@ std::uint8_t dimension(std::uint16_t reported, std::uint8_t fallback) {
   return static_cast<std::uint8_t>(std::min<unsigned>(reported, kMaxDimension));
 }
 
+// The index control: down one row in the same column, scrolling on the bottom row, as the
+// console's own line feed does.
+constexpr std::string_view kIndex =
+    "\x1b"
+    "D";
+
 }  // namespace
+
+std::string_view for_returning_line_feeds(std::string_view bytes, char* out) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < bytes.size() && n + kIndex.size() <= 2 * kLongestWrite; ++i) {
+    const char c = bytes[i];
+    if (c == static_cast<char>(kCarriageReturn) && i + 1 < bytes.size() &&
+        bytes[i + 1] == static_cast<char>(kLineFeed)) {
+      continue;  // the terminal sends it with the line feed
+    }
+    if (c == static_cast<char>(kLineFeed) &&
+        (i == 0 || bytes[i - 1] != static_cast<char>(kCarriageReturn))) {
+      for (const char k : kIndex)
+        out[n++] = k;
+      continue;
+    }
+    out[n++] = c;
+  }
+  return {out, n};
+}
+
+platform::WriteResult TtyTerminal::write(std::string_view bytes) {
+  if (line_feed_returns_ && bytes.size() <= kLongestWrite) {
+    bytes = for_returning_line_feeds(bytes, translated_);
+  }
+  return platform::write_fully(platform::Stream::kTerminal, bytes);
+}
 
 ScreenSize screen_size_of(platform::TerminalSize reported, ScreenSize fallback) {
   return ScreenSize{dimension(reported.rows, fallback.rows),
@@ -45,12 +77,16 @@ void TtyTerminal::open(BreakKey break_key, bool job_control_keys, bool answers_c
       job_control_keys);
   input_.read_line_feeds_as_enter(waiting.earlier, waiting.normal);
   size_ = kDefaultSize;  // until the terminal reports its own, at the first size()
-  erase_key_ = erase_key_of(platform::terminal_capabilities().erase_key);
+  const platform::TerminalCapabilities capabilities = platform::terminal_capabilities();
+  erase_key_ = erase_key_of(capabilities.erase_key);
+  line_feed_returns_ = capabilities.line_feed_returns;
 }
 
 void TtyTerminal::resume() {
   const platform::TypedAhead waiting = platform::resume_raw_mode();
   input_.read_line_feeds_as_enter(waiting.earlier, waiting.normal);
+  // The settings may have been read again from the terminal while the run was stopped.
+  line_feed_returns_ = platform::terminal_capabilities().line_feed_returns;
 }
 
 ScreenSize TtyTerminal::size() {

@@ -4,8 +4,11 @@
 // key comes, whether the suspend and quit keys stay in force and whether the cursor is asked for.
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <string_view>
 
+#include "console/core/terminal_bytes.h"
 #include "console/terminal.h"
 #include "platform/terminal_device.h"
 #include "terminal_input.h"
@@ -25,7 +28,18 @@ unsigned char erase_key_of(std::optional<unsigned char> found);
 
 /// The sequences for a terminal that does not answer the cursor query: it is never sent one.
 inline constexpr ScreenControls kUnaskedTerminalControls{
-    kTerminalControls.clear, kTerminalControls.wrap, "", kTerminalControls.carriage_return};
+    kTerminalControls.clear, kTerminalControls.wrap, "", kTerminalControls.carriage_return,
+    kTerminalControls.control_sequence};
+
+/// The most bytes one write to the terminal carries: the longest the console sends at once.
+inline constexpr std::size_t kLongestWrite = TerminalBytes::kCapacity;
+
+/// `bytes` as they must be written where the terminal turns each line feed into a carriage
+/// return and a line feed (its output processing kept, for other writers' lines): a carriage
+/// return with a line feed after it goes as the line feed alone, and a line feed alone, which
+/// keeps its column, as the index control (ESC D), so that the screen shows exactly what the
+/// bytes would show on a terminal that translates nothing. `out` holds twice kLongestWrite.
+std::string_view for_returning_line_feeds(std::string_view bytes, char* out);
 
 class TtyTerminal final : public Terminal {
  public:
@@ -40,9 +54,7 @@ class TtyTerminal final : public Terminal {
     return answers_cursor_query_ ? kTerminalControls : kUnaskedTerminalControls;
   }
   unsigned char erase_key() const override { return erase_key_; }
-  platform::WriteResult write(std::string_view bytes) override {
-    return platform::write_fully(platform::Stream::kTerminal, bytes);
-  }
+  platform::WriteResult write(std::string_view bytes) override;
   ReadResult read(int timeout_ms) override;
   std::optional<CursorPosition> await_cursor_report(int timeout_ms) override {
     return input_.await_cursor_report(timeout_ms);
@@ -56,6 +68,8 @@ class TtyTerminal final : public Terminal {
   unsigned char erase_key_ = 0;
   BreakKey break_key_ = BreakKey::kSignal;
   bool answers_cursor_query_ = true;
+  bool line_feed_returns_ = false;
+  char translated_[2 * kLongestWrite] = {};
   TerminalInput input_;
 };
 

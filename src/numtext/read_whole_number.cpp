@@ -2,6 +2,7 @@
 // token, convert it. What ends the token stays unread for the next operation on the input.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "numtext/numtext.h"
@@ -24,13 +25,17 @@ bool ends_input(runtime::InputChar c) {
 }  // namespace
 
 std::int32_t read_whole_number() {
+  return read_whole_number_if_any().value_or(0);
+}
+
+std::optional<std::int32_t> read_whole_number_if_any() {
   runtime::InputChar c = runtime::next_input_char();
   while (!ends_input(c) && *c <= kHighestSeparator) {
     runtime::take_input_char();
     c = runtime::next_input_char();
   }
   // Also the way out while a result is pending: the input then reads as ended.
-  if (ends_input(c)) return 0;
+  if (ends_input(c)) return std::nullopt;
 
   char token[kTokenMax];
   std::size_t length = 0;

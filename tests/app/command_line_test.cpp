@@ -69,6 +69,15 @@ const Case kCases[] = {
     {"UnknownFirst", {"--frob", "--help"}, kUsageStatus, usage_error("unknown", "--frob")},
     {"HelpStandsAlone", {"--help", "--frob"}, kUsageStatus, usage_error("unexpected", "--frob")},
     {"VersionStandsAlone", {"-V", "-h"}, kUsageStatus, usage_error("unexpected", "-h")},
+    // "--" ends the options; the program takes no operand after it.
+    {"HelpThenTheEndOfOptions", {"--help", "--"}, 0, ""},
+    {"VersionThenTheEndOfOptions", {"-V", "--"}, 0, ""},
+    {"AnOperandAfterTheEndOfOptions", {"--", "3"}, kUsageStatus, usage_error("unexpected", "3")},
+    {"AnOptionAfterTheEndOfOptions",
+     {"--", "--help"},
+     kUsageStatus,
+     usage_error("unexpected", "--help")},
+    {"MoreAfterTheEndOfOptions", {"-h", "--", "x"}, kUsageStatus, usage_error("unexpected", "x")},
     // Control characters reach the terminal only as '?': no sequence is sent through the line.
     {"ControlCharacters", {"\x1b[2J\x07\x7f\t"}, kUsageStatus, usage_error("unknown", "?[2J???")},
     {"LongArgument",

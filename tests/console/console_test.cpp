@@ -61,10 +61,11 @@ TEST(Console, RecallReachesBackAcrossLinesAndFinishLine) {
 }
 
 TEST(Console, LoneEscNeedsTheTimedWaitToBeTold) {
-  // Esc then a pause erases the line; Esc followed at once by a key is Alt with it, ignored.
+  // Esc then a pause erases the line; so does Esc followed at once by a key that begins no
+  // sequence, which is then typed.
   ScriptedTerminal t(std::string("ab\x1b") + kPause + "c\x1bxd\r");
   console::start(t);
-  EXPECT_EQ(read_line(), "cd\r\n");
+  EXPECT_EQ(read_line(), "xd\r\n");
 }
 
 TEST(Console, PromptReachesTheScreenInOneWriteAtTheEndOfTheStatement) {

@@ -1,5 +1,6 @@
 // The cursor position report picked out of the input that comes while the console waits for it:
-// the report is taken whole, and every other byte goes back, in order, as typing.
+// the report is taken whole, the terminal's bytes of one that breaks are thrown away, and the
+// keys go back, in order, as typing.
 #include "console/core/cursor_report.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ struct Scanned {
 
 Scanned scan(std::string_view input) {
   CursorReportScanner scanner;
+  scanner.wait_begins();
   Scanned result;
   for (std::size_t i = 0; i < input.size(); ++i) {
     const auto step = scanner.feed(static_cast<unsigned char>(input[i]));
@@ -47,6 +49,9 @@ TEST(CursorReport, TakenWholeAmongTypedKeys) {
       {"an Esc key before it", "\x1b\x1b[5;7R", "\x1b", {4, 6}, ""},
       {"beyond the largest screen", "\x1b[999999;300R", "", {255, 255}, ""},
       {"zero counts as the first", "\x1b[0;0R", "", {0, 0}, ""},
+      {"a DEL inside is nothing", "\x1b[12\x7f;3R", "", {11, 2}, ""},
+      {"an Esc starts a new one", "\x1b[12\x1b[3;4R", "", {2, 3}, ""},
+      {"one cut short by a control", "\x1b[12;\r\x1b[3;4R", "\r", {2, 3}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -70,9 +75,44 @@ TEST(CursorReport, AnythingElseGoesBackAsTyping) {
   }
 }
 
+// A CAN or SUB cancels a report: all of it is still the terminal's, and it gives no position.
+TEST(CursorReport, ACancelledReportGivesNoPositionAndNothingGoesBack) {
+  for (const std::string input : {"\x1b[12\x18;3R",
+                                  "\x1b[12;\x1a"
+                                  "3R",
+                                  "\x1b[\x18"
+                                  "1;3R"}) {
+    SCOPED_TRACE(::testing::PrintToString(input));
+    CursorReportScanner scanner;
+    scanner.wait_begins();
+    std::string typing;
+    bool complete = false;
+    bool cancelled = false;
+    for (const char byte : input) {
+      const auto step = scanner.feed(static_cast<unsigned char>(byte));
+      typing += step.handed_back;
+      complete = step.complete;
+      cancelled = step.cancelled;
+    }
+    EXPECT_TRUE(complete);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(typing, "");
+  }
+}
+
+// Outside a wait nothing is taken: an Esc there is a key's.
+TEST(CursorReport, OutsideAWaitEverythingGoesBack) {
+  CursorReportScanner scanner;
+  std::string typing;
+  for (const char byte : std::string("1\x1b[3;29R"))
+    typing += scanner.feed(static_cast<unsigned char>(byte)).handed_back;
+  EXPECT_EQ(typing, "1\x1b[3;29R");
+}
+
 // A report that has begun (Esc and '[' seen) when the wait ends is still the terminal's answer:
-// nothing of it goes back, and the rest completes it whenever it comes. A lone Esc may be the
-// Esc key, so it goes back; so does the start of a key sequence once it turns out to be one.
+// nothing of it goes back, and the rest completes it whenever it comes. Keys typed after the
+// wait that do not complete it are keys, and the report's bytes are thrown away. A lone Esc may
+// be the Esc key, so it goes back.
 TEST(CursorReport, ABegunReportOutlastsTheWait) {
   const struct {
     const char* name;
@@ -85,11 +125,27 @@ TEST(CursorReport, ABegunReportOutlastsTheWait) {
       {"cut after the separator", "\x1b[3;", "", "29R", true, ""},
       {"cut after the introducer", "\x1b[", "", "12;1R", true, ""},
       {"a lone Esc", "\x1b", "\x1b", "[3;29R", false, "[3;29R"},
-      {"a cursor key after all", "\x1b[", "", "Ax", false, "\x1b[Ax"},
+      {"keys after a cut", "\x1b[12;", "", "2\r", false, "2\r"},
+      {"Enter after the introducer", "\x1b[", "", "5\r", false, "5\r"},
+      {"a letter after a cut", "\x1b[", "", "Ax", false, "Ax"},
+      {"the Esc key after a cut", "\x1b[12;", "",
+       "\x1b"
+       "12",
+       false,
+       "\x1b"
+       "12"},
+      {"Backspace after a cut", "\x1b[12;", "",
+       "\x7f"
+       "5",
+       false,
+       "\x7f"
+       "5"},
+      {"DEL and CAN in time", "\x1b[1\x7f\x18", "", "2;3R", true, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CursorReportScanner scanner;
+    scanner.wait_begins();
     std::string typing;
     for (const char byte : c.in_time)
       typing += scanner.feed(static_cast<unsigned char>(byte)).handed_back;

@@ -53,7 +53,7 @@ struct Case {
 const Case kTerminalCases[] = {
     {"plain keys pass as their codes",
      "a1 ~\r\t\x03\n\x13\x1a",
-     {'a', '1', ' ', '~', 13, 9, 3, 10, 19, 26, kEnd}},
+     {'a', '1', ' ', '~', 13, 9, 3, 13, 19, 26, kEnd}},
     {"the erase key is Backspace", "\x7f\b", {8, 8, kEnd}},
     {"a lone Esc before a pause", std::string("\x1b") + P + "a", {27, 'a', kEnd}},
     {"a lone Esc at the end of the keys", "\x1b", {27, kEnd}},
@@ -62,9 +62,22 @@ const Case kTerminalCases[] = {
     {"function key with a number", "\x1b[15~x", {'x', kEnd}},
     {"SS3 function key", "\x1bOPx", {'x', kEnd}},
     {"Linux console function key", "\x1b[[Ax", {'x', kEnd}},
-    {"Alt with a letter", "\x1bxy", {'y', kEnd}},
-    {"Alt with a cursor key", "\x1b\x1b[Ay", {'y', kEnd}},
-    {"Alt with Esc", std::string("\x1b\x1b") + P + "y", {'y', kEnd}},
+    // An Esc held back by a multiplexer comes together with the key typed after it.
+    {"Esc together with a digit: Esc, then the digit",
+     "77\x1b"
+     "3",
+     {'7', '7', 27, '3', kEnd}},
+    {"Esc together with a letter", "\x1bxy", {27, 'x', 'y', kEnd}},
+    {"Esc together with Enter", "\x1b\r", {27, 13, kEnd}},
+    {"Esc together with the erase key", "\x1b\x7f", {27, 8, kEnd}},
+    {"Esc together with a cursor key", "\x1b\x1b[Ay", {27, 'y', kEnd}},
+    {"Esc twice", std::string("\x1b\x1b") + P + "y", {27, 27, 'y', kEnd}},
+    {"Esc together with a character of the high codes", "\x1b\u00E9", {27, 130, kEnd}},
+    {"line feed is Enter", "1\n2\n\n", {'1', 13, '2', 13, 13, kEnd}},
+    {"carriage return and line feed together are one Enter",
+     "1\r\n2\r\n\r\n",
+     {'1', 13, '2', 13, 13, kEnd}},
+    {"line feed then carriage return are two", "\n\r", {13, 13, kEnd}},
     {"a control byte breaks off a sequence and counts", "\x1b[1\r", {13, kEnd}},
     {"a pause breaks off a sequence", std::string("\x1b[1") + P + "2", {'2', kEnd}},
     {"a sequence is not an Esc key",
@@ -116,25 +129,44 @@ TEST(KeyDecoder, TerminalEraseKeyOtherThan127) {
   EXPECT_EQ(decode("\b\x7f", TerminalKind::kScreen, {}, 8), (std::vector<int>{8, 127, kEnd}));
 }
 
+// From a stream every byte is a character, written as its key (kChar + code), never an editing
+// key; only the line ends and code 3 are more.
+constexpr int kChar = static_cast<int>(Key::kCharacterBase);
+constexpr int kNoCode = kChar + '?';
+
 const Case kStreamCases[] = {
-    {"line feed is Enter", "12\n", {'1', '2', 13, kEnd}},
-    {"carriage return and line feed are one Enter", "1\r\n2\r\n", {'1', 13, '2', 13, kEnd}},
+    {"line feed is Enter", "12\n", {kChar + '1', kChar + '2', 13, kEnd}},
+    {"carriage return and line feed are one Enter",
+     "1\r\n2\r\n",
+     {kChar + '1', 13, kChar + '2', 13, kEnd}},
     {"carriage return alone is Enter", "\r\r", {13, 13, kEnd}},
     {"empty lines stay lines", "\n\n\r\n\n", {13, 13, 13, 13, kEnd}},
-    {"a last line without a line end is ended", "12", {'1', '2', 13, kEnd}},
+    {"a last line without a line end is ended", "12", {kChar + '1', kChar + '2', 13, kEnd}},
     {"no input at all", "", {kEnd}},
     {"code 3 is the break key",
      "1\x03"
      "2\n",
-     {'1', kBreak, '2', 13, kEnd}},
-    {"sequences told by their bytes alone",
-     std::string("\x1b[Aa\x1b") + P + "b\n",
-     {'a', 13, kEnd}},
-    {"an Esc with nothing after it", "ab\x1b", {'a', 'b', 27, 13, kEnd}},
+     {kChar + '1', kBreak, kChar + '2', 13, kEnd}},
+    {"control codes are characters, editing keys none",
+     std::string("3\x01\x13\b\x7f\x1b[A\t\x00\x1a", 11) + "\n",
+     {kChar + '3', kChar + 1, kChar + 19, kChar + 8, kChar + 127, kChar + 27, kChar + '[',
+      kChar + 'A', kChar + 9, kChar + 0, kChar + 26, 13, kEnd}},
     {"an Esc at the end of a line leaves the line end",
-     "3\x1b\n7\x1b\r\n",
-     {'3', 27, 13, '7', 27, 13, kEnd}},
-    {"UTF-8 as on a terminal", "\u00E9\n", {130, 13, kEnd}},
+     "3\x1b\n",
+     {kChar + '3', kChar + 27, 13, kEnd}},
+    {"UTF-8 of code page 437", "\u00E9\u2591\n", {kChar + 130, kChar + 176, 13, kEnd}},
+    // Never dropped: what has no code, or is no character, stands as one that no answer holds.
+    {"a minus sign from a web page", "\u22125\n", {kNoCode, kChar + '5', 13, kEnd}},
+    {"a full-width digit", "\uFF13\n", {kNoCode, 13, kEnd}},
+    {"a character shown only at a control code", "\u263A\n", {kNoCode, 13, kEnd}},
+    {"malformed bytes, one each",
+     "\xA9\xC0\xF5\xC3"
+     "a\xE2\x96\n",
+     {kNoCode, kNoCode, kNoCode, kNoCode, kChar + 'a', kNoCode, 13, kEnd}},
+    {"an overlong form",
+     "\xC1\xA9\xE0\x83\xA9z",
+     {kNoCode, kNoCode, kNoCode, kChar + 'z', 13, kEnd}},
+    {"a character cut short by the end", "5\xE2\x88", {kChar + '5', kNoCode, 13, kEnd}},
 };
 
 TEST(KeyDecoder, NoTerminalBytes) {
@@ -167,7 +199,11 @@ TEST(KeyDecoder, PausesAreMeasuredBetweenArrivals) {
     std::vector<int> keys;
   } cases[] = {
       {"a key 70 ms after the Esc: the Esc key, then the key", {{0x1B, 0}, {'7', 70}}, {27, '7'}},
-      {"a key 30 ms after the Esc: Alt with the key", {{0x1B, 0}, {'7', 30}}, {}},
+      {"a key 30 ms after the Esc: still the Esc key, then the key",
+       {{0x1B, 0}, {'7', 30}},
+       {27, '7'}},
+      {"a line feed 30 ms after a carriage return: one Enter", {{'\r', 0}, {'\n', 30}}, {13}},
+      {"a line feed 70 ms after a carriage return: two", {{'\r', 0}, {'\n', 70}}, {13, 13}},
       // The window's edge: a byte that arrives when it is exactly over comes after a pause.
       {"a [ at exactly the window after the Esc: the Esc key, then [",
        {{0x1B, 0}, {'[', KeyDecoder::kSequenceWaitMs}},

@@ -15,6 +15,26 @@ struct Typed {
   std::string echo;  // the echo of the last line's keys, in console codes
 };
 
+// An echo as the codes a plain screen would show in its place: an erase as backspace, blank,
+// backspace.
+std::string as_codes(const Echo& echo) {
+  std::string codes;
+  for (const EchoStep step : echo.steps()) {
+    switch (step.kind) {
+      case EchoStep::Kind::kCharacter:
+        codes += static_cast<char>(step.code);
+        break;
+      case EchoStep::Kind::kErase:
+        codes += "\b \b";
+        break;
+      case EchoStep::Kind::kLineEnd:
+        codes += "\r\n";
+        break;
+    }
+  }
+  return codes;
+}
+
 // Each entry of `lines` is the keys of one line; earlier lines leave their bytes behind.
 Typed type_lines(const std::vector<std::string>& lines) {
   LineEditor editor;
@@ -26,7 +46,7 @@ Typed type_lines(const std::vector<std::string>& lines) {
     for (const char key : keys) {
       Echo echo;
       complete = editor.apply(key_of(static_cast<unsigned char>(key)), echo);
-      result.echo += echo.codes();
+      result.echo += as_codes(echo);
     }
     result.line = complete ? std::string(editor.line()) : std::string(editor.typed());
   }

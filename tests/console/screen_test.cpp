@@ -1,18 +1,26 @@
 // The cursor model and the bytes it sends: wrapping at once at the last column, scrolling on the
-// bottom row, backspace that stops at the first column, glyphs for codes with no effect.
+// bottom row, backspace that stops at the first column, glyphs for codes with no effect, and the
+// echo's erase that goes back across a wrap; with the line editor, a terminal emulator's screen
+// shows the line that Enter would deliver whatever is typed.
 #include "console/core/screen.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <random>
 #include <string>
+#include <vector>
+
+#include "console/core/line_editor.h"
+#include "support/vterm_screen.h"
 
 namespace kestrum::console {
 namespace {
 
 // A terminal's sequences (here distinct from any character run), and a plain stream's none:
 // to a file or a pipe not even the carriage return.
-constexpr ScreenControls kTerminal{"<clear>", "<wrap>", "<locate>", "\r"};
+constexpr ScreenControls kTerminal{"<clear>", "<wrap>", "<locate>", "\r", "<csi>"};
 constexpr ScreenControls kStream = kPlainFileControls;
 
 struct Case {
@@ -87,7 +95,7 @@ TEST(Screen, CursorModelAndBytes) {
 }
 
 TEST(Screen, ClearHomesTheCursorAndSendsNothingWithoutATerminal) {
-  for (const ScreenControls controls : {kTerminal, kStream}) {
+  for (const ScreenControls& controls : {kTerminal, kStream}) {
     Screen screen;
     screen.reset({25, 80}, controls);
     TerminalBytes out;
@@ -98,6 +106,188 @@ TEST(Screen, ClearHomesTheCursorAndSendsNothingWithoutATerminal) {
     EXPECT_EQ(out.view(), controls.clear);
     EXPECT_EQ(screen.column(), 0);
     EXPECT_EQ(screen.row(), 0);
+  }
+}
+
+// An echo written out: a backspace code stands for an erase, every other code for a character.
+Echo echo_of(std::string_view steps) {
+  Echo echo;
+  for (const char c : steps) {
+    if (c == '\b') {
+      echo.add_erase();
+    } else {
+      echo.add_character(static_cast<unsigned char>(c));
+    }
+  }
+  return echo;
+}
+
+TEST(Screen, EraseGoesBackAcrossAWrap) {
+  const struct {
+    const char* name;
+    ScreenSize size;
+    ScreenControls controls;
+    std::string written;  // put by the program first, as a prompt
+    std::string echoed;   // then echoed, "\b" an erase
+    std::string bytes;    // sent for the echo
+    CursorPosition cursor;
+  } cases[] = {
+      {"within a row: back, blank, back", {25, 80}, kTerminal, "ab", "cd\b", "cd\b \b", {0, 3}},
+      {"at the start of a wrapped row: the last column above",
+       {25, 4},
+       kTerminal,
+       "ab",
+       "cd\b",
+       "cd<wrap><csi>A<csi>3C<csi>K",
+       {0, 3}},
+      {"and on within that row",
+       {25, 4},
+       kTerminal,
+       "ab",
+       "cd\b\b",
+       "cd<wrap><csi>A<csi>3C<csi>K\b \b",
+       {0, 2}},
+      {"over two wrapped rows",
+       {25, 3},
+       kTerminal,
+       "a",
+       "bcdef\b\b\b\b",
+       "bc<wrap>def<wrap><csi>A<csi>2C<csi>K\b \b\b \b<csi>A<csi>2C<csi>K",
+       {0, 2}},
+      {"never into the prompt's own row above", {25, 4}, kTerminal, "abcdef\r\n", "\b", "", {2, 0}},
+      {"one column: no move to the right",
+       {25, 1},
+       kTerminal,
+       "",
+       "ab\b\b",
+       "a<wrap>b<wrap><csi>A<csi>K<csi>A<csi>K",
+       {0, 0}},
+      {"after a scroll, as far as the screen shows the text",
+       {2, 4},
+       kTerminal,
+       "ab",
+       "cdefgh\b\b\b\b\b",
+       "cd<wrap>efgh<wrap><csi>A<csi>3C<csi>K\b \b\b \b\b \b",
+       {0, 0}},
+      {"a plain stream never moves up", {25, 4}, kStream, "ab", "cd\b", "cd", {1, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen screen;
+    screen.reset(c.size, c.controls);
+    TerminalBytes out;
+    screen.put(c.written, out);
+    out.clear();
+    screen.echo(echo_of(c.echoed), out);
+    EXPECT_EQ(out.view(), c.bytes);
+    EXPECT_EQ(screen.cursor(), c.cursor);
+  }
+}
+
+// The program's own backspace stays as it is: in the first column it moves nothing, even after
+// a wrap; so does an erase after a stop has drawn the row again on a fresh row, whose rows above
+// are another program's output.
+TEST(Screen, OnlyTheEchoGoesBackAcrossAWrap) {
+  Screen screen;
+  screen.reset({25, 4}, kTerminal);
+  TerminalBytes out;
+  screen.put("abcd\b", out);
+  EXPECT_EQ(screen.cursor(), (CursorPosition{1, 0}));
+  screen.put("efg", out);
+  out.clear();
+  screen.redraw_row({5, 0}, out);
+  screen.echo(echo_of("\b\b\b\b"), out);
+  EXPECT_EQ(out.view(), "efg\b \b\b \b\b \b");
+  EXPECT_EQ(screen.cursor(), (CursorPosition{5, 0}));
+}
+
+// Random keys at random widths and prompt lengths, the bytes shown by a terminal emulator: after
+// every key, the rows from the prompt's on show the prompt and exactly the line that Enter would
+// deliver, the cursor right after it, and nothing below. The screen has rows enough for a full
+// line, so that its start never scrolls away; starting low, it scrolls. Two columns at least:
+// on one, the emulator keeps a wrap pending across a carriage return that does not move the
+// cursor, which terminals do not.
+TEST(Screen, ShowsTheLineThatEnterWouldDeliver) {
+  constexpr unsigned kSeed = 20270102;
+  constexpr int kRuns = 300;
+  constexpr int kKeysPerRun = 400;
+  const std::string kEditKeys = "\b\x13\x1b\x01\x04\x06\r";
+  std::mt19937 rng(kSeed);
+  const auto pick = [&rng](int from, int to) {
+    return std::uniform_int_distribution<int>(from, to)(rng);
+  };
+  for (int run = 0; run < kRuns; ++run) {
+    const int columns = pick(2, 90);
+    const std::string prompt(static_cast<std::size_t>(pick(0, 2 * columns)), 'P');
+    // The prompt and a full line, the line end's empty row, and the cursor's row.
+    const int needed = static_cast<int>(prompt.size() + LineEditor::kMaxChars) / columns + 2;
+    const int rows = std::min(255, needed + pick(0, 3));
+    SCOPED_TRACE("run " + std::to_string(run) + ": " + std::to_string(rows) + "x" +
+                 std::to_string(columns) + ", prompt " + std::to_string(prompt.size()));
+    Screen screen;
+    screen.reset({static_cast<std::uint8_t>(rows), static_cast<std::uint8_t>(columns)},
+                 kTerminalControls);
+    testing::VtermScreen shown(rows, columns);
+    LineEditor editor;
+    TerminalBytes out;
+    const auto send = [&](auto&& fill) {
+      out.clear();
+      fill();
+      shown.feed(out.view());
+    };
+    // Where the prompt starts, in rows, as the emulator has scrolled it.
+    int prompt_row = pick(0, rows - 1);
+    send([&] {
+      for (int i = 0; i < prompt_row; ++i)
+        screen.put("\r\n", out);
+      screen.put(prompt, out);
+    });
+    editor.begin_line();
+    std::string keys;
+    for (int k = 0; k < kKeysPerRun; ++k) {
+      const int kind = pick(0, 9);
+      const char key = kind < 6 ? static_cast<char>(pick(' ', '~'))
+                                : kEditKeys[static_cast<std::size_t>(pick(0, 6))];
+      keys += key;
+      Echo echo;
+      const bool complete = editor.apply(key_of(static_cast<unsigned char>(key)), echo);
+      send([&] { screen.echo(echo, out); });
+      // The rows the text takes, as the emulator must show them.
+      const std::string text = prompt + std::string(complete ? "" : editor.typed());
+      const int cursor_row = prompt_row + static_cast<int>(text.size()) / columns;
+      if (cursor_row >= rows) prompt_row -= cursor_row - (rows - 1);
+      if (complete) {
+        // The line end goes to the next row; the next prompt starts there.
+        const std::string line(editor.line());
+        const int end_row =
+            prompt_row + static_cast<int>(prompt.size() + line.size() - 2) / columns;
+        prompt_row = std::min(end_row + 1, rows - 1);
+        editor.begin_line();
+        send([&] { screen.put(prompt, out); });
+        const int prompt_end = prompt_row + static_cast<int>(prompt.size()) / columns;
+        if (prompt_end >= rows) prompt_row -= prompt_end - (rows - 1);
+        continue;
+      }
+      const std::string typed = prompt + std::string(editor.typed());
+      bool same = true;
+      std::string differs;
+      for (int row = prompt_row; row < rows && same; ++row) {
+        const std::size_t from = static_cast<std::size_t>((row - prompt_row) * columns);
+        std::string want =
+            from < typed.size() ? typed.substr(from, static_cast<std::size_t>(columns)) : "";
+        want.erase(want.find_last_not_of(' ') + 1);
+        same = shown.row(row) == want;
+        if (!same)
+          differs = "row " + std::to_string(row) + ": '" + shown.row(row) + "', not '" + want + "'";
+      }
+      const int length = static_cast<int>(typed.size());
+      const testing::ScreenPosition cursor{prompt_row + length / columns, length % columns};
+      same = same && shown.cursor() == cursor;
+      ASSERT_TRUE(same) << differs << "; keys " << ::testing::PrintToString(keys) << "\n"
+                        << shown.text() << "\ncursor " << shown.cursor().row << ","
+                        << shown.cursor().column << ", expected " << cursor.row << ","
+                        << cursor.column;
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -282,6 +283,14 @@ std::string flood_keys() {
     keys += "\x06\x01";
   return keys;
 }
+// From a stream every byte is a character: lines of control codes, which the reader skips
+// line after line, each echoed as 125 glyphs.
+std::string flood_lines() {
+  std::string lines;
+  for (int i = 0; i < 200; ++i)
+    lines += std::string(125, '\x01') + "\n";
+  return lines;
+}
 
 // Until `unread` (what the program has not read of its input) stays the same, and not 0, for a
 // while: the program waits on its output and reads no more.
@@ -350,7 +359,7 @@ TEST_P(StalledPipe, EndsWithin1Second) {
   ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
   ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
   fcntl(out[1], F_SETPIPE_SZ, 4096);  // the smallest a pipe holds
-  const std::string input = kLongAnswer + "\n" + flood_keys();
+  const std::string input = kLongAnswer + "\n" + flood_lines();
   ASSERT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
   const CapturedOutput errors("kestrum-stderr");
   ChildSetup setup;
@@ -443,7 +452,73 @@ TEST(FailedWrites, EndTheRunAtOnceNamingTheFailure) {
   }
 }
 
+// The message of a failed write reaches a terminal in raw mode as a line of its own: it starts
+// at the start of a row, and what comes after it (the shell's prompt) does too.
+TEST(FailedWrites, TheMessageOnTheTerminalStartsAndEndsARow) {
+  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  PtySession session(kProgram, {}, {.stdout_fd = full, .stderr_to_terminal = true});
+  close(full);
+  const ExitResult result = session.wait_for_exit();
+  ASSERT_TRUE(result.ended);
+  EXPECT_EQ(result.status, 255);
+  const std::string message = std::string(kFailureLead) + "No space left on device";
+  ASSERT_TRUE(session.wait_for_text(message)) << session.screen_text();
+  EXPECT_EQ(session.cursor().column, 0) << session.screen_text();
+  EXPECT_EQ(session.row(session.cursor().row - 1), message) << session.screen_text();
+  expect_settings_restored(session);
+}
+
 // --- Descriptors --------------------------------------------------------------------------
+
+// A standard stream that cannot be read, or was closed when the program started (and is kept
+// open on /dev/null meanwhile), is named in one line on standard error, status 255: never taken
+// for the end of the answers, never lost without a word.
+TEST(Descriptors, FailuresOfTheStandardStreamsAreNamed) {
+  const TempFolder folder;
+  const std::string answers = folder.file("answers.txt");
+  {
+    std::ofstream out(answers);
+    out << "3\n0\n4\n90\n";
+  }
+  const struct {
+    const char* name;
+    std::function<int()> open_input;  // -1: closed
+    bool output_closed;
+    std::string errors;
+  } cases[] = {
+      {"a folder as standard input (kestrum < .)",
+       [] { return open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); }, false,
+       "kestrum: cannot read standard input: Is a directory\n"},
+      {"standard input open for writing only (nohup)",
+       [] { return open("/dev/null", O_WRONLY | O_CLOEXEC); }, false,
+       "kestrum: cannot read standard input: Bad file descriptor\n"},
+      {"standard input closed", [] { return -1; }, false,
+       "kestrum: cannot read standard input: Bad file descriptor\n"},
+      {"standard output closed, the answers from a file",
+       [&] { return open(answers.c_str(), O_RDONLY | O_CLOEXEC); }, true,
+       std::string(kFailureLead) + "Bad file descriptor\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CapturedOutput errors("kestrum-stderr");
+    const int input = c.open_input();
+    const int output = c.output_closed ? -1 : open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ChildSetup setup;
+    setup.in = input;
+    setup.out = output;
+    setup.err = errors.fd();
+    setup.new_session = true;
+    Subprocess child({kProgram}, setup);
+    if (input >= 0) close(input);
+    if (output >= 0) close(output);
+    const ExitResult result = child.wait();
+    ASSERT_TRUE(result.ended) << "still running";
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(errors.text(), c.errors);
+  }
+}
 
 // A child's status when it cannot shut itself in a folder (neither root nor a user namespace).
 constexpr int kNoConfinement = 99;
@@ -479,6 +554,34 @@ TEST(Descriptors, ClosedStandardDescriptorsAndNoNullDevice) {
     EXPECT_EQ(result.status, 255);
     EXPECT_EQ(errors.text(), error_open ? std::string(kFailureLead) + "Bad file descriptor\n" : "");
   }
+}
+
+// No descriptor left to open (at most 3 open files): standard input, which is the controlling
+// terminal, is the console's, so that raw mode, the break key's signal and the job control keys
+// work as ever, the waits end for a signal without a wake pipe, and the settings come back.
+TEST(Descriptors, NoneLeftToOpenStandardInputIsTheTerminal) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizer build's program opens its shared libraries";
+  PtySession session(kProgram, {}, {.as_job = true, .open_files_limit = 3});
+  wait_for_run_mode(session);
+  ASSERT_TRUE(answer(session, 0, "3"));
+  ASSERT_TRUE(session.wait_for_text(on_screen(kPrompts[1]))) << session.screen_text();
+  // Shown once, the line ending where it should.
+  EXPECT_EQ(session.row(kFirstPromptRow), kPrompt0 + "3") << session.screen_text();
+  EXPECT_EQ(session.row(kFirstPromptRow + 1), on_screen(kPrompts[1])) << session.screen_text();
+  session.type("12");
+  ASSERT_TRUE(session.wait_for_text(std::string(kPrompts[1]) + "12"));
+  session.send_signal(SIGTSTP);
+  ASSERT_TRUE(session.wait_for_stop()) << "the run did not stop";
+  expect_settings_restored(session);
+  session.send_signal(SIGCONT);
+  ASSERT_TRUE(session.wait_until([&] { return session.settings_changed(); }));
+  session.type("\x03");
+  const ExitResult result = session.wait_for_exit(std::chrono::seconds(2));
+  ASSERT_TRUE(result.ended) << "Ctrl-C did not end the run:\n" << session.screen_text();
+  EXPECT_EQ(result.status, 255);
+  EXPECT_TRUE(session.screen_contains(std::string(kPrompts[1]) + "12^C")) << session.screen_text();
+  expect_settings_restored(session);
+  EXPECT_EQ(session.standard_error(), "");
 }
 
 }  // namespace

@@ -102,6 +102,10 @@ std::string xs(std::size_t n) {
   return std::string(n, 'x');
 }
 
+std::string zeros(std::size_t n) {
+  return std::string(n, '0');
+}
+
 // The pieces of one row, joined.
 std::string joined(std::initializer_list<std::string_view> pieces) {
   std::string text;
@@ -110,13 +114,14 @@ std::string joined(std::initializer_list<std::string_view> pieces) {
   return text;
 }
 
-void run_script(PtySession& session, const std::vector<ScreenStep>& steps) {
+void run_script(PtySession& session, const std::vector<ScreenStep>& steps,
+                int first_row = kFirstPromptRow) {
   for (const ScreenStep& step : steps) {
     session.type(step.keys);
     const bool shown = session.wait_until([&] {
-      for (std::size_t i = 0; i + kFirstPromptRow < 25; ++i) {
+      for (std::size_t i = 0; i + static_cast<std::size_t>(first_row) < 25; ++i) {
         const std::string want = i < step.rows.size() ? step.rows[i] : "";
-        if (session.row(kFirstPromptRow + static_cast<int>(i)) != want) return false;
+        if (session.row(first_row + static_cast<int>(i)) != want) return false;
       }
       return session.cursor() == step.cursor;
     });
@@ -152,18 +157,66 @@ TEST(Console, WrapAtTheLastColumnAndBackspaceInTheFirst) {
   ASSERT_TRUE(session.wait_for_text(on_screen(kPrompts[0])));
   const std::string line = joined({"7", std::string(30, ' '), "x"});  // its x in the last column
   const std::string row = joined({kPrompts[0], line});
-  run_script(
-      session,
-      {
-          // The cursor moves on at once, not on the next character.
-          {line, {row}, {3, 0}},
-          // Backspace in the first column takes the x from the line, not from the screen, and
-          // moves nothing.
-          {"\b", {row}, {3, 0}},
-          {"y", {row, "y"}, {3, 1}},
-          // Recall on the next line shows what the line held.
-          {"\r\x06", {row, "y", joined({kPrompts[1], "7", std::string(30, ' '), "y"})}, {4, 58}},
-      });
+  run_script(session, {
+                          // The cursor moves on at once, not on the next character.
+                          {line, {row}, {3, 0}},
+                          // Backspace in the first column erases the x in the last column of the
+                          // row above, where the cursor goes.
+                          {"\b", {joined({kPrompts[0], "7"})}, {2, kNarrow - 1}},
+                          {"y", {joined({kPrompts[0], "7", std::string(30, ' '), "y"})}, {3, 0}},
+                          // Recall on the next line shows what the line held.
+                          {"\r\x06",
+                           {joined({kPrompts[0], "7", std::string(30, ' '), "y"}), "",
+                            joined({kPrompts[1], "7", std::string(30, ' '), "y"})},
+                           {4, 58}},
+                      });
+}
+
+// Erasing over the rows a line has wrapped onto, as many as there are: what the screen shows is
+// what the line holds, which recall on the next line types again.
+TEST(Console, EraseGoesBackOverWrappedRows) {
+  const struct {
+    const char* name;
+    int columns;
+    int first_row;  // of the first prompt: the title takes two rows of 40 columns
+    std::vector<ScreenStep> steps;
+  } cases[] = {
+      {"sixty 7s then 59 Backspaces at 80 columns",
+       80,
+       kFirstPromptRow,
+       {{std::string(60, '7'),
+         {joined({kPrompts[0], std::string(52, '7')}), std::string(8, '7')},
+         {3, 8}},
+        {std::string(59, '\b'), {joined({kPrompts[0], "7"})}, {2, 29}},
+        {"\r\x06", {joined({kPrompts[0], "7"}), joined({kPrompts[1], "7"})}, {3, 27}}}},
+      {"into the row above and typing again at 40 columns",
+       40,
+       kFirstPromptRow + 1,
+       {{zeros(12) + "345", {joined({kPrompts[0], zeros(12)}), "345"}, {4, 3}},
+        {"\b\b\b\b", {joined({kPrompts[0], zeros(11)})}, {3, 39}},
+        {"9", {joined({kPrompts[0], zeros(11), "9"})}, {4, 0}},
+        {"\r\x06",
+         {joined({kPrompts[0], zeros(11), "9"}), "", joined({kPrompts[1], zeros(11), "9"})},
+         {5, 38}}}},
+      {"Esc and Ctrl-A clear every row",
+       40,
+       kFirstPromptRow + 1,
+       {{digits(0, 60),
+         {joined({kPrompts[0], digits(0, 12)}), digits(12, 52), digits(52, 60)},
+         {5, 8}},
+        {"\x1b", {std::string(kPrompts[0].substr(0, kPrompts[0].size() - 1))}, {3, 28}},
+        {digits(0, 60) + "\x01",
+         {std::string(kPrompts[0].substr(0, kPrompts[0].size() - 1))},
+         {3, 28}},
+        {"5", {joined({kPrompts[0], "5"})}, {3, 29}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession session(kProgram, {}, {.rows = 25, .columns = c.columns});
+    ASSERT_TRUE(session.wait_for_text(on_screen(kPrompts[0])));
+    ASSERT_EQ(session.cursor().row, c.first_row) << session.screen_text();
+    run_script(session, c.steps, c.first_row);
+  }
 }
 
 TEST(Console, BottomRowScrollsOnASmallTerminal) {
@@ -197,6 +250,33 @@ TEST(Console, BottomRowScrollsOnASmallTerminal) {
     EXPECT_EQ(session.row(i), expected[i]) << "row " << i;
   EXPECT_EQ(session.cursor(), (ScreenPosition{kRows - 1, 0}));
   expect_settings_restored(session);
+}
+
+// A line that scrolled the screen as it wrapped is erased back into the row above, which the
+// scroll has moved up with it.
+TEST(Console, EraseAfterAScrollGoesBackIntoTheRowAbove) {
+  constexpr int kRows = 6;
+  PtySession session(kProgram, {}, {.rows = kRows, .columns = 80});
+  ASSERT_TRUE(answer(session, 0, "3"));
+  ASSERT_TRUE(answer(session, 1, "0"));
+  ASSERT_TRUE(answer(session, 2, "4"));
+  ASSERT_TRUE(session.wait_for_text(on_screen(kPrompts[3])));
+  ASSERT_EQ(session.cursor().row, kRows - 1);
+  session.type("9" + xs(59));
+  ASSERT_TRUE(session.wait_until([&] {
+    return session.cursor() == ScreenPosition{kRows - 1, 6};
+  })) << session.screen_text();
+  session.type(std::string(59, '\b'));
+  ASSERT_TRUE(session.wait_until([&] {
+    return session.row(kRows - 2) == joined({kPrompts[3], "9"}) && session.row(kRows - 1).empty() &&
+           session.cursor() == ScreenPosition{kRows - 2, 27};
+  })) << session.screen_text();
+  session.type("0\r");
+  const ExitResult result = session.wait_for_exit();
+  ASSERT_TRUE(result.ended);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(session.screen_contains("Resultant Vector is (5,arctan[ 7.5E-01]). Okay?"))
+      << session.screen_text();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Every way the program can end, on a pseudo-terminal: the exit status, what is written, and the
 // terminal's settings put back exactly as they were.
 #include <signal.h>
+#include <termios.h>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,36 @@ TEST(Endings, StopAndContinueAsAJob) {
       << session.screen_text();
   expect_settings_restored(session);
   EXPECT_EQ(session.standard_error(), "");
+}
+
+// Another program on the terminal puts its own settings back while the run goes on (as `watch`
+// does on its way out when Ctrl-C ends both): they are no longer the run's, and its end, however
+// it comes, leaves them as they are.
+TEST(Endings, SettingsThatAnotherProgramPutMeanwhileAreLeft) {
+  const struct {
+    const char* name;
+    std::function<void(PtySession&)> end;
+    int signal;  // that ends the run, or 0
+  } cases[] = {
+      {"the break key", [](PtySession& s) { s.type("\x03"); }, 0},
+      {"SIGTERM", [](PtySession& s) { s.send_signal(SIGTERM); }, 0},
+      {"SIGUSR1", [](PtySession& s) { s.send_signal(SIGUSR1); }, SIGUSR1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession session(kProgram);
+    wait_for_run_mode(session);
+    // Asleep at its key wait: done with the settings for now.
+    ASSERT_TRUE(session.wait_until([&] { return session.settled({}); }));
+    termios others = session.settings_before();
+    others.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+    session.set_settings(others);
+    c.end(session);
+    const ExitResult result = session.wait_for_exit();
+    ASSERT_TRUE(result.ended) << session.screen_text();
+    EXPECT_EQ(result.signal, c.signal);
+    EXPECT_EQ(settings_difference(others, session.settings_now()), "");
+  }
 }
 
 // The terminal gone under a waiting program: it ends at once, without spinning.

@@ -72,6 +72,33 @@ TEST(JobControlKeys, CtrlZStopsTheRunAndTheRowComesBack) {
   resume_and_finish(session);
 }
 
+// Keys typed just before Ctrl-Z, and still unread when it comes, are the run's: taken in before
+// the shell has the terminal, so that the shell never reads them, and used after fg. Each round
+// clears the line and types 12 in the write that ends with Ctrl-Z; the last ends the line too.
+TEST(JobControlKeys, KeysTypedBeforeCtrlZStayTheRuns) {
+  constexpr int kRounds = 100;
+  PtySession session(kProgram, {}, {.as_job = true, .job_shell = true});
+  wait_for_run_mode(session);
+  for (int round = 0; round <= kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round + 1));
+    const bool last = round == kRounds;
+    session.type(last ? "\x01"
+                        "127\r\x1a"
+                      : "\x01"
+                        "12\x1a");
+    ASSERT_TRUE(session.wait_for_stop());
+    EXPECT_EQ(session.unread_input(), 0) << "keys left for the shell to read";
+    session.foreground();
+    ASSERT_TRUE(session.wait_until([&] {
+      return !session.stopped() && session.settings_changed() &&
+             (last ? session.screen_contains(on_screen(kPrompts[1]))
+                   : row_redrawn(session, kPrompt0 + "12"));
+    })) << session.screen_text();
+  }
+  EXPECT_TRUE(session.screen_contains(kPrompt0 + "127")) << session.screen_text();
+  finish_dialogue(session, kReport127);
+}
+
 // Ctrl-\ is the terminal's quit key: the quit request, which ends the run as SIGQUIT does.
 TEST(JobControlKeys, CtrlBackslashIsTheQuitRequest) {
   PtySession session(kProgram, {}, {.as_job = true});
@@ -130,6 +157,49 @@ TEST(StopsAndContinues, RunningAndRawAfterEverySequenceThatEndsWithAContinue) {
   session.type("7\r");
   ASSERT_TRUE(session.wait_for_text(on_screen(kPrompts[1]))) << session.screen_text();
   EXPECT_TRUE(session.screen_contains(kPrompt0 + "127")) << session.screen_text();
+  finish_dialogue(session, kReport127);
+}
+
+// A stop that follows a continue within microseconds comes before the terminal has answered
+// the cursor query of the continue: the answer arrives while the terminal has the found
+// settings, ahead of an Enter typed while stopped. It is never typed, and the Enter still ends
+// its line. Each round's Enter ends an empty line, which the dialogue skips and the transcript
+// records.
+TEST(StopsAndContinues, EnterTypedWhileStoppedAfterAQuickStopEndsItsLine) {
+  constexpr int kRounds = 100;
+  constexpr std::string_view kQuery = "\x1b[6n";
+  PtySession session(kProgram, {}, {.stdout_to_file = true, .as_job = true});
+  wait_for_run_mode(session);
+  const auto count = [](const std::string& text, std::string_view part) {
+    std::size_t found = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+      ++found;
+    return found;
+  };
+  const auto lines = [&] { return count(session.standard_output(), "\n"); };
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round + 1));
+    const std::size_t lines_before = lines();
+    session.send_signal(SIGTSTP);
+    ASSERT_TRUE(session.wait_for_stop());
+    const int stops = session.stops_seen();
+    const std::size_t queries = count(session.received(), kQuery);
+    session.send_signal(SIGCONT);
+    spin(std::chrono::microseconds(round % 50));
+    session.send_signal(SIGTSTP);
+    // Stopped again, and the answer to the query (sent in most rounds) given meanwhile.
+    ASSERT_TRUE(session.wait_until([&] { return session.stops_seen() > stops; }));
+    session.wait_until([&] { return count(session.received(), kQuery) > queries; },
+                       std::chrono::milliseconds(5));
+    ASSERT_TRUE(session.stopped());
+    session.type("\r");
+    session.send_signal(SIGCONT);
+    ASSERT_TRUE(session.wait_until([&] {
+      return lines() > lines_before && !session.stopped() && session.settings_changed();
+    })) << "the Enter typed while stopped did not end its line\n"
+        << session.screen_text();
+  }
+  session.type("127\r");
   finish_dialogue(session, kReport127);
 }
 
@@ -258,6 +328,31 @@ TEST_P(EndWhileStopped, StoppedFromTheForeground) {
   expect_ends_untouched(session, GetParam());
 }
 
+// A signal sent alone, as a shell's `kill -INT %1` sends it, is held by the system while the run
+// is stopped, as for any stopped program: the run stays stopped, and the continue that brings it
+// back (here bg) ends it at once, the terminal untouched.
+TEST(EndWhileStoppedWithoutAContinue, TheRunStaysStoppedUntilContinued) {
+  for (const PendingEnd& c : kPendingEnds) {
+    if (c.signal_number == SIGTERM || c.signal_number == SIGHUP) continue;  // a continue follows
+    SCOPED_TRACE(c.name);
+    PtySession session(kProgram, {}, {.as_job = true, .job_shell = true, .in_background = true});
+    ASSERT_TRUE(session.wait_for_stop()) << "the run did not wait for the foreground";
+    session.send_signal(c.signal_number);
+    EXPECT_FALSE(session.wait_for_continue(std::chrono::milliseconds(50)));
+    EXPECT_TRUE(session.stopped());
+    const std::size_t written = session.received().size();
+    session.background();
+    const ExitResult result = session.wait_for_exit();
+    ASSERT_TRUE(result.ended) << "still there after the continue";
+    EXPECT_EQ(result.signal, c.status < 0 ? c.signal_number : 0);
+    if (c.status >= 0) {
+      EXPECT_EQ(result.status, c.status);
+    }
+    expect_shells_settings(session);
+    EXPECT_EQ(session.received().size(), written) << session.screen_text();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, EndWhileStopped, ::testing::ValuesIn(kPendingEnds),
                          [](const auto& test) { return std::string(test.param.name); });
 
@@ -300,14 +395,28 @@ TEST(NormalModeKeys, TypedAheadEnterEndsTheLine) {
   }
 }
 
-// Once raw mode is in force, code 10 is Ctrl-J, a control key the line editor ignores.
-TEST(NormalModeKeys, LineFeedTypedInRawModeStaysIgnored) {
+// Once raw mode is in force too, a line feed is Enter (a paste whose lines end with one, a
+// script that sends it for Enter), and a carriage return with a line feed is one Enter.
+TEST(NormalModeKeys, LineFeedTypedInRawModeIsEnter) {
   PtySession session(kProgram);
   wait_for_run_mode(session);
-  session.type("12\n7\r");
+  session.type("127\n");
   ASSERT_TRUE(session.wait_for_text(on_screen(kPrompts[1]))) << session.screen_text();
   EXPECT_EQ(session.row(kFirstPromptRow), kPrompt0 + "127");
-  finish_dialogue(session, kReport127);
+  session.type("0\r\n");
+  ASSERT_TRUE(session.wait_for_text(on_screen(kPrompts[2]))) << session.screen_text();
+  // No second Enter: the cursor waits right after the third prompt.
+  ASSERT_TRUE(session.wait_until([&] {
+    return session.cursor() ==
+           ScreenPosition{kFirstPromptRow + 2, static_cast<int>(kPrompts[2].size())};
+  })) << session.screen_text();
+  session.type("1\n90\n");
+  const ExitResult result = session.wait_for_exit();
+  ASSERT_TRUE(result.ended) << session.screen_text();
+  EXPECT_EQ(result.status, 0) << session.screen_text();
+  EXPECT_TRUE(session.screen_contains(kReport127)) << session.screen_text();
+  EXPECT_EQ(session.row(kFirstPromptRow + 2), std::string(kPrompts[2]) + "1");
+  expect_settings_restored(session);
 }
 
 }  // namespace

@@ -36,7 +36,14 @@ inline const EditCase kEditCases[] = {
     {"CtrlDRecallsOneErasedCharacter", {{"456", "456"}, {"\b\b", "4"}, {"\x04", "45"}}},
     {"RecallStopsAtThePreviousLineEnd", {{"456\b\b", "4"}, {"\x04\x04\x04\x04\x06", "456"}}},
     {"IgnoredKeys",
-     {{"4", "4"}, {"\t\n\x1b[A\x1b[B\x1b[1;5C\x1b[15~\x1bOP\x1bx\x1b[H\x1b[3~", "4"}, {"5", "45"}}},
+     {{"4", "4"}, {"\t\x1b[A\x1b[B\x1b[1;5C\x1b[15~\x1bOP\x1b[H\x1b[3~", "4"}, {"5", "45"}}},
+    // What a multiplexer or a paste sends: Esc together with the next key, a line feed for Enter.
+    {"EscTogetherWithAKeyIsEscThenTheKey",
+     {{"77", "77"},
+      {"\x1b"
+       "3",
+       "3"}}},
+    {"EscTogetherWithACursorKey", {{"77", "77"}, {"\x1b\x1b[A", ""}, {"5", "5"}}},
     {"SmileyIsIgnored", {{"4\xe2\x98\xba", "4"}, {"5", "45"}}},
 };
 
@@ -73,8 +80,16 @@ inline const ResizeCase kResizeCases[] = {
      30,
      false,
      {{digits(0, 62), {kPrompt0 + digits(0, 2), digits(2, 32), digits(32, 62), ""}, {5, 0}},
-      // Backspace in the first column moves nothing.
-      {"\bx", {kPrompt0 + digits(0, 2), digits(2, 32), digits(32, 62), "x"}, {5, 1}}}},
+      // Backspace in the first column erases the last column of the row above.
+      {"\bx", {kPrompt0 + digits(0, 2), digits(2, 32), digits(32, 61) + "x", ""}, {5, 0}}}},
+    // Rows typed at the new width, erased back across their wrap.
+    {"EraseAcrossAWrapAfterAShrink",
+     80,
+     40,
+     false,
+     {{digits(0, 15), {kPrompt0 + digits(0, 12), digits(12, 15)}, {3, 3}},
+      {"\b\b\b\b", {kPrompt0 + digits(0, 11), ""}, {2, 39}},
+      {"x", {kPrompt0 + digits(0, 11) + "x", ""}, {3, 0}}}},
     // No answer in time: the column is clamped, as the terminal clamps its cursor; the late
     // answer is consumed, never typed.
     {"ShrinkWithTheReportLate",

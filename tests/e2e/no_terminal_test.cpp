@@ -64,6 +64,14 @@ TEST(NoTerminal, LineEnds) {
   }
 }
 
+// "--" alone ends the options and leaves no argument: the dialogue runs.
+TEST(NoTerminal, TheEndOfOptionsAloneRunsTheDialogue) {
+  const PlainRun run = run_plain({kProgram, "--"}, "3\n0\n4\n90\n");
+  expect_plain(run, 0);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.output, plain_dialogue({"3", "0", "4", "90"}, kReport));
+}
+
 TEST(NoTerminal, EmptyLineAndTextAfterTheNumber) {
   const PlainRun run = run_without_terminal(kProgram, "\n3 4\n0\n4 apples\n90\n");
   expect_plain(run, 0);
@@ -119,6 +127,68 @@ TEST(NoTerminal, BadAnswerGivesTheErrorLine) {
   const std::string expected = plain_through(2, {"3"}) + "abc\n";
   expect_error_after(run.output, expected, 106);
 }
+
+// Answers from a stream are read exactly as written, or refused at that answer: a character with
+// no code of its own stands as one that no answer holds, a line longer than a line can be is
+// refused whole, and a control code is a character of the line, shown as its glyph.
+struct StreamAnswerCase {
+  const char* name;
+  std::string input;
+  std::string shown;          // the transcript up to the error line, or the whole of it
+  std::string_view location;  // of the error line; empty for a run that ends normally
+};
+
+const std::string kPlainDialogue = plain_dialogue({"3", "0", "4", "90"}, kReport);
+
+const StreamAnswerCase kStreamAnswerCases[] = {
+    {"MinusSignFromAWebPage", "\u22125\n0\n4\n90\n", plain_through(1, {}) + "?5\n", "00A7:00C5"},
+    {"FullWidthDigit", "\uFF13\n0\n4\n90\n", plain_through(1, {}) + "?\n", "00A7:00C5"},
+    {"FullWidthDigitOnTheSecondAnswer", "3\n\uFF10\n4\n90\n", plain_through(2, {"3"}) + "?\n",
+     "00A7:00C9"},
+    {"Latin1Byte", "3\xe9\n0\n4\n90\n", plain_through(1, {}) + "3?\n", "00A7:00C5"},
+    {"LongerThanALine", std::string(130, '0') + "3\n0\n4\n90\n",
+     plain_through(1, {}) + std::string(126, '0') + "\n", "00A7:00C5"},
+    {"BlanksLongerThanALine", std::string(126, ' ') + "3\n0\n4\n90\n",
+     plain_through(1, {}) + std::string(126, ' ') + "\n", "00A7:00C5"},
+    {"CodeTwentySixBeforeTheAnswer",
+     "\x1a"
+     "3\n0\n4\n90\n",
+     plain_through(1, {}) + "\u2192"
+                            "3\n",
+     "00A7:00C5"},
+    {"AFullLineIsRead", std::string(125, ' ') + "3\n0\n4\n90\n",
+     plain_dialogue({std::string(125, ' ') + "3", "0", "4", "90"}, kReport), ""},
+    {"CtrlAIsACharacter", "3\x01\n0\n4\n90\n", plain_dialogue({"3\u263A", "0", "4", "90"}, kReport),
+     ""},
+    {"CtrlSAndBackspaceAreCharacters", "3\x13\b\n0\n4\n90\n",
+     plain_dialogue({"3\u203C\u25D8", "0", "4", "90"}, kReport), ""},
+    {"EscIsACharacter", "3\x1b\n0\n4\n90\n", plain_dialogue({"3\u2190", "0", "4", "90"}, kReport),
+     ""},
+};
+
+void PrintTo(const StreamAnswerCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class StreamAnswer : public ::testing::TestWithParam<StreamAnswerCase> {};
+
+TEST_P(StreamAnswer, ReadAsWrittenOrRefused) {
+  const StreamAnswerCase& c = GetParam();
+  const PlainRun run = run_without_terminal(kProgram, c.input);
+  expect_plain(run, c.location.empty() ? 0 : 106);
+  EXPECT_EQ(run.errors, "");
+  if (c.location.empty()) {
+    EXPECT_EQ(run.output, c.shown);
+    return;
+  }
+  expect_error_after(run.output, c.shown, 106);
+  const auto error = parse_error_line(run.output.substr(c.shown.size(), 31));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->location, c.location);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StreamAnswer, ::testing::ValuesIn(kStreamAnswerCases),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace kestrum::testing

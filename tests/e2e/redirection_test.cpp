@@ -99,6 +99,29 @@ TEST(InputNotATerminal, LeavesTheTerminalAlone) {
       << ::testing::PrintToString(session.received());
 }
 
+// `cat | kestrum`: Ctrl-C typed at the terminal, which echoes it as ^C itself, shows one ^C;
+// sent by another process, the run shows its own.
+TEST(InputNotATerminal, OneBreakMessageOnTheTerminal) {
+  for (const bool typed : {true, false}) {
+    SCOPED_TRACE(typed ? "Ctrl-C typed" : "SIGINT sent");
+    InputPipe input;
+    PtySession session(kProgram, {}, {.stdin_fd = input.read_end()});
+    ASSERT_TRUE(session.wait_for_text(on_screen(kPrompts[0]))) << session.screen_text();
+    if (typed) {
+      session.type("\x03");
+    } else {
+      session.send_signal(SIGINT);
+    }
+    const ExitResult result = session.wait_for_exit();
+    ASSERT_TRUE(result.ended) << session.screen_text();
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(session.row(kFirstPromptRow), std::string(kPrompts[0]) + "^C")
+        << session.screen_text();
+    EXPECT_EQ(session.cursor(), (ScreenPosition{kFirstPromptRow + 1, 0}));
+    expect_settings_restored(session);
+  }
+}
+
 // `kestrum </dev/null` at a shell: the run ends at once, its row ended, the early end named.
 TEST(InputNotATerminal, EmptyInputEndsTheRunAtOnce) {
   const int null_input = open("/dev/null", O_RDONLY | O_CLOEXEC);

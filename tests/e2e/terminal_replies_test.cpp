@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iterator>
+#include <memory>
 #include <string>
 
 #include "dialogue_texts.h"
@@ -65,6 +67,56 @@ TEST(TerminalInput, ACursorReportInTwoPartsIsNotTyped) {
   session.type("\r");
   ASSERT_TRUE(session.wait_for_text(on_screen(kPrompts[1]))) << session.screen_text();
   EXPECT_EQ(session.row(kFirstPromptRow), kPrompt0 + "12") << session.screen_text();
+}
+
+// A reply to the cursor query that breaks off or carries a DEL, a CAN or an Esc is the
+// terminal's all the same: none of it is typed, and the keys typed after the wait are keys, in
+// order, so that with 1 typed before, the 2 typed after makes the answer 12. (A SUB cannot be
+// sent here: it is the terminal's suspend key.)
+TEST(TerminalInput, ABrokenCursorReportIsNeverTyped) {
+  const struct {
+    const char* name;
+    std::string reply;  // within the wait
+    std::string after;  // typed after the wait
+    std::string then;   // typed after a pause, where not empty
+  } cases[] = {
+      {"cut after the separator", "\x1b[12;", "2\r", ""},
+      {"cut after the introducer", "\x1b[", "2\r", ""},
+      {"the Esc key after a cut", "\x1b[12;", "\x1b", "12\r"},
+      {"a DEL inside", "\x1b[12\x7f;3R", "2\r", ""},
+      {"a CAN inside", "\x1b[12\x18;3R", "2\r", ""},
+      {"an Esc inside", "\x1b[12\x1b[3;4R", "2\r", ""},
+  };
+  std::unique_ptr<PtySession> session;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const std::size_t prompt = i % kPrompts.size();
+    if (prompt == 0) {
+      session = std::make_unique<PtySession>(kProgram);
+      wait_for_run_mode(*session);
+    }
+    const std::string row(kPrompts[prompt]);
+    ASSERT_TRUE(session->wait_for_text(on_screen(kPrompts[prompt]))) << session->screen_text();
+    session->type("1");
+    ASSERT_TRUE(session->wait_for_text(row + "1")) << session->screen_text();
+    session->hold_replies(true);
+    session->resize(i % 2 == 0 ? 24 : 25, 80);
+    ASSERT_TRUE(session->wait_until([&] { return !session->take_held_replies().empty(); }))
+        << "no cursor query";
+    session->type(c.reply);
+    pump_for(*session, std::chrono::milliseconds(150));
+    session->hold_replies(false);
+    session->type(c.after);
+    if (!c.then.empty()) {
+      pump_for(*session, std::chrono::milliseconds(100));
+      session->type(c.then);
+    }
+    const int typed_row = kFirstPromptRow + static_cast<int>(prompt);
+    ASSERT_TRUE(session->wait_until([&] {
+      return session->row(typed_row) == row + "12" && session->cursor().row > typed_row;
+    })) << session->screen_text();
+  }
 }
 
 // Strings a terminal sends (its answers to other programs' queries, or pasted) and 8-bit

@@ -38,5 +38,15 @@ TEST(ReadAnswer, AcceptsExactlyTheSixteenBitRange) {
   }
 }
 
+// A code 26 (a character of a line from a stream) ends a token, but before any it leaves the
+// answer without one, which is refused rather than taken as 0.
+TEST(ReadAnswer, AnAnswerWithNoTokenIsRefused) {
+  EXPECT_EQ(answer_from("\x1a"
+                        "5"),
+            outcome(0, kInvalid, testing::kNoNext));
+  EXPECT_EQ(answer_from("  \x1a"), outcome(0, kInvalid, testing::kNoNext));
+  EXPECT_EQ(answer_from("5\x1a"), outcome(5, 0, 0x1a));
+}
+
 }  // namespace
 }  // namespace kestrum::numtext

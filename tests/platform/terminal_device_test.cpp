@@ -48,7 +48,8 @@ std::string drain(int fd) {
 }
 
 // The run's settings on a real pseudo-terminal: every key the console singles out arrives as
-// its own byte, nothing is echoed, and what the console writes goes out as it is.
+// its own byte, nothing is echoed, and what is written goes out as it is but for the line feed,
+// which starts a row as it did (for other writers' lines).
 TEST(RawMode, DeliversKeysAsTheyAreTyped) {
   int master = -1;
   int slave = -1;
@@ -65,9 +66,9 @@ TEST(RawMode, DeliversKeysAsTheyAreTyped) {
   EXPECT_EQ(drain(slave), keys);
   EXPECT_EQ(drain(master), "");  // no echo
 
-  const std::string written = "x\ny\r\n";
+  const std::string written = "x\ny\rz\t";
   ASSERT_EQ(write(slave, written.data(), written.size()), static_cast<ssize_t>(written.size()));
-  EXPECT_EQ(drain(master), written);  // no line end translation
+  EXPECT_EQ(drain(master), "x\r\ny\rz\t");
 
   // Ctrl-C alone stays the interrupt character, for the break key.
   EXPECT_EQ(raw.c_cc[VINTR], kCtrlC);
@@ -78,6 +79,15 @@ TEST(RawMode, DeliversKeysAsTheyAreTyped) {
 
 TEST(RawMode, KeepsWhatTheConsoleDoesNotNeed) {
   const termios raw = detail::raw_mode(cooked(), kCtrlC, true);
+  // The line feed's carriage return stays, as it was found; no other output translation.
+  EXPECT_EQ(raw.c_oflag, static_cast<tcflag_t>(OPOST | ONLCR));
+  termios translating = cooked();
+  translating.c_oflag |= OCRNL | ONLRET | TAB3 | OLCUC;
+  EXPECT_EQ(detail::raw_mode(translating, kCtrlC, true).c_oflag,
+            static_cast<tcflag_t>(OPOST | ONLCR));
+  termios untranslated = cooked();
+  untranslated.c_oflag = 0;
+  EXPECT_EQ(detail::raw_mode(untranslated, kCtrlC, true).c_oflag, 0u);
   EXPECT_EQ(raw.c_cflag, cooked().c_cflag);
   EXPECT_EQ(raw.c_iflag & BRKINT, static_cast<tcflag_t>(BRKINT));
   EXPECT_EQ(raw.c_cc[VERASE], 8);

@@ -63,9 +63,16 @@ ChildSetup on_terminal(int tty, int out_fd, int err_fd, const PtyOptions& option
   ChildSetup setup;
   setup.ignored_signals = options.ignored_signals;
   setup.blocked_signals = options.blocked_signals;
+  if (options.open_files_limit > 0) {
+    const auto limit = static_cast<rlim_t>(options.open_files_limit);
+    setup.before_exec = [limit] {
+      const rlimit open_files{limit, limit};
+      setrlimit(RLIMIT_NOFILE, &open_files);
+    };
+  }
   setup.in = options.stdin_fd < 0 ? tty : options.stdin_fd;
   setup.out = out_fd < 0 ? tty : out_fd;
-  setup.err = err_fd;
+  setup.err = options.stderr_to_terminal ? tty : err_fd;
   return setup;
 }
 
@@ -509,6 +516,10 @@ std::string PtySession::take_held_replies() {
 void PtySession::close_master() {
   if (master_ >= 0) close(master_);
   master_ = -1;
+}
+
+void PtySession::set_settings(const termios& settings) {
+  tcsetattr(slave_, TCSANOW, &settings);
 }
 
 termios PtySession::settings_now() const {

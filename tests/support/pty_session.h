@@ -48,10 +48,16 @@ struct PtyOptions {
   // False: the program runs in a session of its own with no controlling terminal, the
   // pseudo-terminal only its standard input and output (not with as_job).
   bool controlling = true;
+  // The program's standard error is the terminal too, as at a shell (not with as_job);
+  // standard_error() is then empty.
+  bool stderr_to_terminal = false;
   // Signals the program finds ignored when it starts, as a parent such as nohup leaves them.
   std::vector<int> ignored_signals{};
   // Signals the program finds blocked when it starts.
   std::vector<int> blocked_signals{};
+  // The most descriptors the program may have open (RLIMIT_NOFILE), where not 0: 3 leaves it
+  // none beyond its standard ones.
+  int open_files_limit = 0;
 };
 
 class PtySession {
@@ -128,6 +134,9 @@ class PtySession {
 
   const termios& settings_before() const { return settings_before_; }
   termios settings_now() const;
+  // Puts `settings` in force as another program on the terminal would (one that puts its own
+  // back on its way out, under the program's feet).
+  void set_settings(const termios& settings);
   // True while the terminal's settings are not those it had before the program started (the
   // program's own mode is in force).
   bool settings_changed() const;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # CXX names the compiler of `make`'s build, and a build folder follows a change of it: in a copy
 # of the source, a build with this build's compiler, then one with CXX naming another, then one
-# without CXX again; each change configures the folder again with a one-line note, and a CXX
-# that names no compiler says so in one line.
+# without CXX again; each change configures the folder again with a one-line note, a CXX that
+# names no compiler says so in one line, and one too old is refused with the folder kept.
 source=$1
 tested=$2
 source "$(dirname "$0")/../support/check_script.sh"
@@ -32,6 +32,19 @@ build || fail "the build back without CXX: $(cat "$work/log")"
 
 build || fail "a build with nothing changed: $(cat "$work/log")"
 [ -z "$(note)" ] || fail "a build with nothing changed noted a change: $(note)"
+
+# A compiler too old for the build is refused before anything is removed: the folder keeps its
+# program, and a plain build after the refusal works as before.
+if command -v clang++-14 >/dev/null; then
+  if CXX=clang++-14 build; then
+    fail "CXX=clang++-14 built"
+  elif ! grep -q '^CXX=clang++-14: clang 14 is too old' "$work/log"; then
+    fail "CXX=clang++-14 was not refused plainly: $(cat "$work/log")"
+  fi
+  [ -x "$copy/build/release/kestrum" ] || fail "the refusal removed the build folder"
+  build || fail "a plain build after the refusal: $(cat "$work/log")"
+  [ -z "$(note)" ] || fail "a plain build after the refusal noted a change: $(note)"
+fi
 
 # A preset that names its compiler without a path (the check build's g++) keeps its folder.
 (cd "$copy" && for _ in 1 2 3; do tools/configure.sh check; done) >"$work/log" 2>&1 ||

@@ -50,21 +50,29 @@ std::optional<Key> KeyDecoder::next() {
 
 void KeyDecoder::discard() {
   state_ = State::kGround;
+  after_enter_ = false;
   queue_.clear();
 }
 
 void KeyDecoder::feed(ReadResult input) {
   switch (input.kind) {
-    case ReadResult::Kind::kByte:
+    case ReadResult::Kind::kByte: {
+      const bool together = input.arrived_ms - last_arrival_ms_ < kSequenceWaitMs;
       // Arrived once the wait for the sequence's rest was over: the sequence had stopped.
-      if (state_ != State::kGround && input.arrived_ms - last_arrival_ms_ >= kSequenceWaitMs) {
-        timed_out();
-      }
-      byte(input.byte);
+      if (state_ != State::kGround && !together) timed_out();
+      // A line feed that comes with the carriage return before it belongs to the same Enter.
+      const bool same_enter = after_enter_ && together && input.byte == kLineFeed;
+      after_enter_ = false;
+      if (!same_enter) byte(input.byte);
       last_arrival_ms_ = input.arrived_ms;
       return;
+    }
     case ReadResult::Kind::kTimeout:
       timed_out();
+      return;
+    case ReadResult::Kind::kCharacter:
+      after_enter_ = false;
+      queue_.push(character_key(input.byte));
       return;
     case ReadResult::Kind::kEnd:
       state_ = State::kGround;
@@ -89,12 +97,13 @@ void KeyDecoder::escaped(unsigned char input) {
     state_ = State::kSs3;
   } else if (opens_string(input)) {
     state_ = State::kString;
-  } else if (input == kEscCode) {
-    state_ = State::kEscapeAlt;
   } else {
-    // Alt with a key: both parts are ignored. The rest of a multi-byte character after
-    // it falls out as stray continuation bytes.
+    // A byte that begins no sequence: the Esc was a key of its own, typed just before this one
+    // (a multiplexer that holds an Esc back sends it together with the next key), and the byte
+    // counts as it would have alone; another Esc may begin a sequence in its turn.
+    queue_.push(Key::kEsc);
     state_ = State::kGround;
+    ground(input);
   }
 }
 
@@ -104,7 +113,6 @@ void KeyDecoder::byte(unsigned char input) {
       ground(input);
       return;
     case State::kEscape:
-    case State::kEscapeAlt:
       escaped(input);
       return;
     case State::kString:
@@ -168,6 +176,11 @@ void KeyDecoder::ground(unsigned char input) {
     state_ = State::kCsi;
   } else if (input == erase_key_) {
     queue_.push(Key::kBackspace);
+  } else if (input == kCarriageReturn || input == kLineFeed) {
+    // Enter is a carriage return in raw mode, a line feed where a terminal, a paste or a
+    // script sends that instead; a carriage return with a line feed is one Enter.
+    queue_.push(Key::kEnter);
+    after_enter_ = input == kCarriageReturn;
   } else if (input < 0x80) {
     queue_.push(key_of(input));
   } else {

@@ -14,14 +14,13 @@ void LineEditor::begin_line() {
   length_ = 0;
   line_length_ = 0;
   read_position_ = 0;
+  overflowed_ = false;
 }
 
 bool LineEditor::erase_one(Echo& echo) {
   if (length_ == 0) return false;
   --length_;
-  echo.add(kBackspaceCode);
-  echo.add(kBlank);
-  echo.add(kBackspaceCode);
+  echo.add_erase();
   return true;
 }
 
@@ -31,7 +30,7 @@ bool LineEditor::recall_one(Echo& echo) {
   const unsigned char next = buffer_[length_];
   if (next < kBlank) return false;
   ++length_;
-  echo.add(next);
+  echo.add_character(next);
   return true;
 }
 
@@ -54,21 +53,28 @@ bool LineEditor::apply(Key key, Echo& echo) {
       }
       return false;
     case Key::kEnter:
+      if (overflowed_) {
+        buffer_[0] = kNoCodeCharacter;
+        length_ = 1;
+      }
       buffer_[length_] = kCarriageReturn;
       buffer_[length_ + 1] = kLineFeed;
       line_length_ = static_cast<std::uint8_t>(length_ + 2);
       read_position_ = 0;
-      echo.add(kCarriageReturn);
-      echo.add(kLineFeed);
+      echo.add_line_end();
       return true;
     default:
       break;
   }
-  if (!is_character(key) || length_ >= kMaxChars) return false;
+  if (!is_character(key)) return false;
+  if (length_ >= kMaxChars) {
+    overflowed_ = overflowed_ || is_stream_character(key);
+    return false;
+  }
   const unsigned char code = code_of(key);
   buffer_[length_++] = code;
   if (length_ > recall_limit_) recall_limit_ = length_;
-  echo.add(code);
+  echo.add_character(code);
   return false;
 }
 

@@ -20,12 +20,14 @@ LineInput::Step LineInput::next(Screen& screen) {
   if (*key == Key::kEnd) return {Kind::kEnded, {}};
   echo_.clear();
   const bool complete = editor_.apply(*key, echo_);
-  return {complete ? Kind::kLine : Kind::kEcho, shown(screen, echo_.codes())};
+  bytes_.clear();
+  screen.echo(echo_, bytes_);
+  return {complete ? Kind::kLine : Kind::kEcho, bytes_.view()};
 }
 
-std::string_view LineInput::break_text(Screen& screen) {
+std::string_view LineInput::break_text(Screen& screen, bool echoed) {
   discard();
-  return shown(screen, kBreakText);
+  return shown(screen, echoed ? kBreakRowEnd : kBreakText);
 }
 
 }  // namespace kestrum::console

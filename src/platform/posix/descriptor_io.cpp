@@ -16,12 +16,27 @@ namespace {
 
 enum class Wait : unsigned char { kReady, kTimeout, kWoken, kFailed };
 
+// Where the wake pipe or the stops' descriptor could not be opened (no descriptor left), a wait
+// looks for what they would have shown this often: a signal that came just before the wait, or
+// a stop, is then taken within this time.
+constexpr int kLookAgainMs = 20;
+
 // Waits until `fd` is ready for `events` or a caught signal wakes the wait.
 Wait wait_for(int fd, short events, int timeout_ms) {
   const int wake = wake_fd();
+  const bool sliced = wake < 0 || stops_unseen();
+  int left_ms = timeout_ms;
+  int ready = 0;
   // A stop held for the waits ends one too, and is taken there.
   pollfd waits[3] = {{fd, events, 0}, {wake, POLLIN, 0}, {stop_fd(), POLLIN, 0}};
-  const int ready = ::poll(waits, 3, timeout_ms);
+  for (;;) {
+    if (sliced && (take_missed_wake() || take_unseen_stop())) return Wait::kWoken;
+    const bool last = !sliced || (left_ms >= 0 && left_ms <= kLookAgainMs);
+    const int slice_ms = last ? left_ms : kLookAgainMs;
+    if (!last && left_ms > 0) left_ms -= kLookAgainMs;
+    ready = ::poll(waits, 3, slice_ms);
+    if (ready != 0 || last) break;
+  }
   if (ready < 0) return errno == EINTR ? Wait::kWoken : Wait::kFailed;
   if (ready == 0) return Wait::kTimeout;
   if (waits[2].revents != 0 && take_stop()) return Wait::kWoken;
@@ -94,6 +109,11 @@ WriteResult write_descriptor(int fd, std::string_view bytes) {
 
 Received read_descriptor(int fd, std::span<unsigned char> into, int timeout_ms, FirstStep first) {
   unblock_caught_signals();
+  // The keys taken in from the terminal at a stop come before what it has now.
+  if (fd == terminal_fd()) {
+    const std::size_t taken_in = hand_out_taken_in(into);
+    if (taken_in > 0) return {ReadOutcome::kBytes, taken_in};
+  }
   bool wait_first = first == FirstStep::kWait;
   for (;;) {
     if (wait_first) {
@@ -122,7 +142,10 @@ Received read_descriptor(int fd, std::span<unsigned char> into, int timeout_ms, 
       wait_first = true;
       continue;
     }
-    return {ReadOutcome::kEnd, 0};  // EIO after a hang-up, or a descriptor that cannot be read
+    // EIO is a terminal's hang-up; anything else (a folder, a descriptor open for writing
+    // only) is a failure to be named, not an end of the input.
+    if (errno == EIO) return {ReadOutcome::kEnd, 0};
+    return {ReadOutcome::kFailed, 0, errno};
   }
 }
 

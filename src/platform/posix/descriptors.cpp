@@ -12,6 +12,10 @@ namespace {
 constexpr char kNullPath[] = "/dev/null";
 constexpr int kStandardDescriptors = 3;
 
+// The standard descriptors that were closed when the program started, 1 << fd each: kept open on
+// /dev/null, they still fail as closed, so that nothing is lost there without a word.
+int g_closed_at_start = 0;
+
 // The descriptor of a call that may block, and the one whose flags an ending changed.
 volatile sig_atomic_t g_blocking_fd = -1;
 volatile sig_atomic_t g_released_fd = -1;
@@ -56,7 +60,12 @@ void fill_standard_descriptors() {
     if ((descriptor.revents & POLLNVAL) == 0) continue;
     // open() takes the lowest free descriptor, which is this one.
     if (open(kNullPath, O_RDWR) != descriptor.fd) return;
+    g_closed_at_start |= 1 << descriptor.fd;
   }
+}
+
+bool closed_at_start(int fd) {
+  return (g_closed_at_start & (1 << fd)) != 0;
 }
 
 int off_standard_descriptors(int fd) {

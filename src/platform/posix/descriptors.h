@@ -7,6 +7,8 @@ namespace kestrum::platform::detail {
 
 /// Opens descriptors 0-2 that are closed on /dev/null (they stay closed where it cannot be).
 void fill_standard_descriptors();
+/// True for a standard descriptor that fill_standard_descriptors() found closed.
+bool closed_at_start(int fd);
 
 /// A descriptor of the platform's moved off 0, 1 and 2, so that nothing reads or writes it as a
 /// standard one. -1 stays -1.

@@ -47,7 +47,8 @@ struct Slot {
   Reaction reaction;
   Handler handler;
   volatile sig_atomic_t state;
-  volatile sig_atomic_t early;  // came while being installed, acted on once that is done
+  volatile sig_atomic_t early;   // came while being installed, acted on once that is done
+  volatile sig_atomic_t origin;  // of the last one that came: 1 + its Origin, 0 for none
 };
 
 // The dispositions, all of them, by signal number; SIGRTMAX is below NSIG.
@@ -66,6 +67,7 @@ Origin origin_of(const siginfo_t* info) {
 
 void react(int number, Origin origin) {
   Slot& slot = g_dispositions.slots[number];
+  slot.origin = static_cast<sig_atomic_t>(origin) + 1;
   Signal signal{};
   if (slot.use == Use::kFatal || !signal_of(number, signal)) {
     end_by(number);
@@ -175,6 +177,11 @@ bool guardable(int number) {
 }
 
 }  // namespace
+
+Origin last_origin(Signal signal) {
+  const sig_atomic_t origin = g_dispositions.slots[number_of(signal)].origin;
+  return origin == 0 ? Origin::kOtherProcess : static_cast<Origin>(origin - 1);
+}
 
 int number_of(Signal signal) {
   return kNumbers[static_cast<unsigned>(signal)];

@@ -17,6 +17,9 @@ int number_of(Signal signal);
 /// Ends the process by signal `number`: the terminal's settings put back, the disposition found
 /// at start back in force, then the signal raised again. Async-signal-safe.
 void end_by(int number);
+/// Who raised the last `signal` that came, caught; kOtherProcess where none has.
+/// Async-signal-safe.
+Origin last_origin(Signal signal);
 
 /// Unblocks the signals caught since the last call (once their handlers are in place), with one
 /// call; for the first wait after them. Async-signal-safe.

@@ -23,6 +23,7 @@ struct JobControl {
   // The stop signals held for the waits, and the descriptor that shows one pending.
   sigset_t stops;
   int stop_fd = -1;
+  bool stops_deferred = false;  // not taken at the waits for now
 };
 
 JobControl g_jobs;
@@ -92,7 +93,19 @@ void take_continue() {
 }
 
 int stop_fd() {
-  return g_jobs.stop_fd;
+  return g_jobs.stops_deferred ? -1 : g_jobs.stop_fd;
+}
+
+void defer_stops(bool deferred) {
+  g_jobs.stops_deferred = deferred;
+}
+
+bool stops_unseen() {
+  return g_jobs.stop_fd < 0 && sigisemptyset(&g_jobs.stops) == 0;
+}
+
+bool take_unseen_stop() {
+  return stops_unseen() && !g_jobs.stops_deferred && take_stop();
 }
 
 bool take_stop() {

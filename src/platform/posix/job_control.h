@@ -11,8 +11,15 @@ void hold_stop_signal(int number);
 /// A continue has come: counted and noted. Async-signal-safe.
 void take_continue();
 
-/// Readable while a stop signal the run holds is pending; -1 where none is held.
+/// Readable while a stop signal the run holds is pending; -1 where none is held, or while the
+/// stops are deferred.
 int stop_fd();
+/// While deferred, a held stop is not taken at the waits (platform::defer_stops()).
+void defer_stops(bool deferred);
+/// Stops are held but no descriptor shows them (none could be opened): the waits look for one.
+bool stops_unseen();
+/// Where stops_unseen() and they are not deferred: take_stop().
+bool take_unseen_stop();
 /// Takes a pending stop: the found settings back, then the process stops until continued; a
 /// continue is noted. False where none was pending.
 bool take_stop();

@@ -6,6 +6,7 @@
 
 #include "arrivals.h"
 #include "dispositions.h"
+#include "job_control.h"
 
 namespace kestrum::platform {
 
@@ -15,6 +16,10 @@ bool catch_signal(Signal signal, Reaction reaction) {
 
 bool catch_signal(Signal signal, Handler handler) {
   return detail::take_over_signal(signal, Reaction::kNote, handler);
+}
+
+void defer_stops(bool deferred) {
+  detail::defer_stops(deferred);
 }
 
 SignalSet take_arrived() {

@@ -3,6 +3,9 @@
 // settings go back before the process ends by it.
 #include "platform/terminal_device.h"
 
+#include <termios.h>
+#include <unistd.h>
+
 #include "dispositions.h"
 #include "job_control.h"
 #include "terminal_settings.h"
@@ -33,11 +36,24 @@ TerminalCapabilities terminal_capabilities() {
   capabilities.job_control = true;
   capabilities.answers_cursor_query = true;
   capabilities.erase_key = detail::found_erase_character();
+  capabilities.line_feed_returns = detail::found_line_feed_returns();
   return capabilities;
 }
 
 bool standard_output_is_terminal() {
   return detail::output_is_terminal();
+}
+
+bool interrupt_key_echoed_on_output() {
+  if (detail::terminal_fd() >= 0 || !detail::output_is_terminal()) return false;
+  // Typed, the interrupt character comes from the kernel; sent, from a process, unechoed.
+  if (detail::last_origin(Signal::kInterruptKey) != Origin::kSystem) return false;
+  termios settings{};
+  if (tcgetsid(STDOUT_FILENO) != getsid(0) || tcgetattr(STDOUT_FILENO, &settings) != 0) {
+    return false;
+  }
+  constexpr tcflag_t kEchoedAsCaret = ISIG | ECHO | ECHOCTL;
+  return (settings.c_lflag & kEchoedAsCaret) == kEchoedAsCaret;
 }
 
 TerminalSize terminal_size() {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 
 #include "platform/terminal_device.h"
 
@@ -22,6 +23,9 @@ bool output_is_terminal();
 TerminalSize size_of(int fd);
 /// The erase character of the settings found; nullopt where they name none, or no terminal.
 std::optional<unsigned char> found_erase_character();
+/// True where the settings found turn a line feed written into a carriage return and a line
+/// feed, which the run's settings keep.
+bool found_line_feed_returns();
 
 /// From now on the run's settings are these (see raw_mode()), until the end.
 void keep_run_settings(std::optional<unsigned char> interrupt_key, bool job_control_keys);
@@ -35,8 +39,12 @@ TypedAhead apply_run_settings();
 /// The found settings put back, where the run's are in force and the run is in the terminal's
 /// foreground; a later continue no longer brings the run's back. Async-signal-safe.
 void restore_terminal_settings();
-/// While the process is stopped: the found settings, on the same terms. Async-signal-safe.
+/// While the process is stopped: the found settings, on the same terms, the keys still unread
+/// taken in first. Async-signal-safe.
 void suspend_run_settings();
+/// The keys taken in at a stop and not handed out yet, as many as fit into `into`; 0 where none
+/// are left.
+std::size_t hand_out_taken_in(std::span<unsigned char> into);
 
 /// True where the run may touch the terminal: its process group is the terminal's foreground
 /// one (always for a terminal that is not the controlling one, or none). Async-signal-safe.

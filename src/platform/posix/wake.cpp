@@ -39,6 +39,12 @@ void wake() {
   errno = saved_errno;
 }
 
+bool take_missed_wake() {
+  if (g_missed == 0) return false;
+  g_missed = 0;
+  return true;
+}
+
 void drain_wake() {
   if (g_wake_read < 0) return;
   char bytes[64];

@@ -9,5 +9,7 @@ int wake_fd();
 /// Async-signal-safe.
 void wake();
 void drain_wake();
+/// Without a pipe: whether a wake has come since the last call (taken with it).
+bool take_missed_wake();
 
 }  // namespace kestrum::platform::detail

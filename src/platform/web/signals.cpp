@@ -41,6 +41,9 @@ bool catch_signal(Signal signal, Handler handler) {
   return catch_page_signal(signal, {true, Reaction::kNote, handler});
 }
 
+// The page never stops the run.
+void defer_stops(bool) {}
+
 SignalSet take_arrived() {
   const SignalSet arrived = g_signals.arrived;
   g_signals.arrived = 0;

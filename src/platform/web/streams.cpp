@@ -54,4 +54,7 @@ Received read_some(Stream stream, std::span<unsigned char> into, int timeout_ms)
 // name.
 void name_output_failure(int) {}
 
+// The page's standard input is never read: there is no failure to name.
+void name_input_failure(int) {}
+
 }  // namespace kestrum::platform

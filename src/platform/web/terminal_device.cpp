@@ -27,6 +27,11 @@ bool standard_output_is_terminal() {
   return true;
 }
 
+// The page has a terminal of the console's.
+bool interrupt_key_echoed_on_output() {
+  return false;
+}
+
 TerminalSize terminal_size() {
   const int size = kestrum_page_size();
   return {static_cast<std::uint16_t>(size >> kRowShift),

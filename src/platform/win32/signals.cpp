@@ -103,6 +103,9 @@ bool catch_signal(Signal signal, Handler handler) {
   return true;
 }
 
+// Nothing stops the run here.
+void defer_stops(bool) {}
+
 SignalSet take_arrived() {
   return g_signals.arrived.exchange(0);
 }

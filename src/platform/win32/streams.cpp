@@ -7,7 +7,7 @@
 // the cursor, and the cursor query reads the cursor's place and answers it among the keys, as a
 // terminal would. Sequences written to the console would be counted as text by some consoles.
 // Key events become the bytes a terminal sends: characters as UTF-8, Esc, Enter and Backspace as
-// their codes; cursor and function keys, and Alt with a key, give nothing.
+// their codes, Alt with a key as Esc and the key; cursor and function keys give nothing.
 //
 // A standard stream that is not the console (a file, a pipe) is read and written as it is,
 // byte for byte, so that a script gets the same bytes as on Linux.
@@ -33,8 +33,9 @@ constexpr DWORD kPipePollMs = 10;
 constexpr std::size_t kReportCapacity = 16;
 // UTF-16 units written to the console in one call.
 constexpr std::size_t kTextCapacity = 256;
-// A key's character as UTF-8 takes at most three bytes (no surrogates are passed on).
-constexpr std::size_t kKeyBytesMax = 3;
+// A key's bytes: Esc for Alt, then its character as UTF-8 in at most three bytes (no
+// surrogates are passed on).
+constexpr std::size_t kKeyBytesMax = 4;
 
 // The console's sequences, read across the bytes of one flush and the next.
 enum class Sequence : std::uint8_t { kNone, kAfterEscape, kParameters };
@@ -273,9 +274,10 @@ std::size_t put_utf8(char32_t c, unsigned char* into) {
   return 3;
 }
 
-// The bytes of one key event: nothing for a key without a character, a release, Alt with a key
-// (AltGr, which is Ctrl with the right Alt, types characters) or half a surrogate pair. A
-// character typed as Alt and its code on the keypad comes with the release of Alt.
+// The bytes of one key event: nothing for a release, a key without a character or half a
+// surrogate pair; Alt with a key as Esc and the key, as a terminal sends it (AltGr, which is Ctrl
+// with the right Alt, types characters). A character typed as Alt and its code on the keypad
+// comes with the release of Alt.
 std::size_t bytes_of(const KEY_EVENT_RECORD& key, unsigned char* into) {
   const auto c = static_cast<char32_t>(key.uChar.UnicodeChar);
   const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
@@ -283,17 +285,19 @@ std::size_t bytes_of(const KEY_EVENT_RECORD& key, unsigned char* into) {
     if (key.wVirtualKeyCode != VK_MENU || c == 0 || surrogate) return 0;
     return put_utf8(c, into);
   }
+  // Some consoles give Esc no character.
+  const bool escape = key.wVirtualKeyCode == VK_ESCAPE;
+  if (!escape && (c == 0 || surrogate)) return 0;
   const DWORD state = key.dwControlKeyState;
   const bool alt = (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
   const bool alt_gr = (state & RIGHT_ALT_PRESSED) != 0 && (state & LEFT_CTRL_PRESSED) != 0;
-  if (alt && !alt_gr) return 0;
-  // Some consoles give Esc no character.
-  if (key.wVirtualKeyCode == VK_ESCAPE) {
-    into[0] = kEscape;
-    return 1;
+  std::size_t count = 0;
+  if (alt && !alt_gr) into[count++] = kEscape;
+  if (escape) {
+    into[count++] = kEscape;
+    return count;
   }
-  if (c == 0 || surrogate) return 0;
-  return put_utf8(c, into);
+  return count + put_utf8(c, into + count);
 }
 
 // The keys of the console's waiting events, as many as fit; a resize is noted as the window
@@ -345,12 +349,23 @@ Received read_console(std::span<unsigned char> into, int timeout_ms) {
   }
 }
 
+// The end of a file, a pipe whose writer has gone, or a read cancelled for the end of the run;
+// any other error is a failure of its own (standard input a folder, say).
+bool is_end(DWORD error) {
+  return error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA ||
+         error == ERROR_OPERATION_ABORTED;
+}
+
 Received read_file(HANDLE h, std::span<unsigned char> into, DWORD available) {
   DWORD read = 0;
   const auto wanted =
       static_cast<DWORD>(available > 0 && available < into.size() ? available : into.size());
-  if (ReadFile(h, into.data(), wanted, &read, nullptr) == 0 || read == 0)
-    return {ReadOutcome::kEnd, 0};
+  if (ReadFile(h, into.data(), wanted, &read, nullptr) == 0) {
+    const DWORD error = GetLastError();
+    if (is_end(error)) return {ReadOutcome::kEnd, 0};
+    return {ReadOutcome::kFailed, 0, static_cast<int>(error)};
+  }
+  if (read == 0) return {ReadOutcome::kEnd, 0};
   return {ReadOutcome::kBytes, read};
 }
 
@@ -384,6 +399,7 @@ Received read_stream(HANDLE h, std::span<unsigned char> into, int timeout_ms) {
 }
 
 constexpr std::string_view kFailureLead = "kestrum: cannot write to standard output: ";
+constexpr std::string_view kInputFailureLead = "kestrum: cannot read standard input: ";
 constexpr std::size_t kFailureLineCapacity = 128;
 
 // The system's errors of a failed write, named as on Linux, so that a script sees one line.
@@ -396,13 +412,19 @@ std::string_view description_of(int error) {
     case ERROR_NO_DATA:
       return "Broken pipe";
     case ERROR_INVALID_HANDLE:
+    case ERROR_ACCESS_DENIED:
       return "Bad file descriptor";
+    case ERROR_INVALID_FUNCTION:
+    case ERROR_DIRECTORY:
+      return "Is a directory";
     case ERROR_FILE_TOO_LARGE:
       return "File too large";
     default:
       return "Input/output error";
   }
 }
+
+void name_failure(std::string_view lead, int error);
 
 }  // namespace
 
@@ -417,10 +439,21 @@ Received read_some(Stream stream, std::span<unsigned char> into, int timeout_ms)
 }
 
 void name_output_failure(int error) {
+  name_failure(kFailureLead, error);
+}
+
+void name_input_failure(int error) {
+  name_failure(kInputFailureLead, error);
+}
+
+namespace {
+
+// One line on standard error, in one write: the lead, the error's name, a line feed.
+void name_failure(std::string_view lead, int error) {
   const std::string_view reason = description_of(error);
   char line[kFailureLineCapacity];
   std::size_t length = 0;
-  for (const std::string_view piece : {kFailureLead, reason, std::string_view("\n")}) {
+  for (const std::string_view piece : {lead, reason, std::string_view("\n")}) {
     for (const char c : piece) {
       if (length < sizeof line) line[length++] = c;
     }
@@ -428,6 +461,8 @@ void name_output_failure(int error) {
   [[maybe_unused]] const WriteResult ignored =
       write_fully(Stream::kStandardError, std::string_view(line, length));
 }
+
+}  // namespace
 
 namespace detail {
 

@@ -99,6 +99,12 @@ bool standard_output_is_terminal() {
   return g_console.output_is_terminal;
 }
 
+// A console shows nothing of a Ctrl-C for a program that does not read it: the console shows the
+// break key itself.
+bool interrupt_key_echoed_on_output() {
+  return false;
+}
+
 TerminalSize terminal_size() {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (GetConsoleScreenBufferInfo(g_console.output, &info) == 0) return {0, 0};

@@ -33,6 +33,9 @@ class Terminal {
   virtual std::optional<CursorPosition> await_cursor_report(int timeout_ms) = 0;
   /// Throws away input typed ahead and not yet read.
   virtual void discard_input() = 0;
+  /// True where the break key that has come was shown as ^C by the terminal itself (an echo of
+  /// its own), so that the console shows only the end of the row.
+  virtual bool shows_break_key_itself() const { return false; }
   /// True when the next read is answered from bytes already taken in, without a wait.
   virtual bool input_buffered() const { return false; }
   /// After a continue: the terminal taken back for the run, as it was before the stop.

@@ -25,9 +25,13 @@ std::optional<std::int32_t> text_to_whole(std::string_view token);
 // characters and converts it. An invalid token sets the pending input/output result to 106 and
 // gives 0. While a result is pending nothing is read and the value is 0.
 std::int32_t read_whole_number();
+// As read_whole_number(), telling apart an answer that was not there at all: nullopt where the
+// input ended, or a code 26 came, before any token (and while a result is pending).
+std::optional<std::int32_t> read_whole_number_if_any();
 
 // As read_whole_number(), for the program's 16-bit whole numbers: an accepted value outside
-// -32768..32767 is refused like an invalid token (result 106, value 0).
+// -32768..32767 is refused like an invalid token (result 106, value 0), and so is an answer
+// with no token at all (a code 26 before any), which is no number either.
 std::int16_t read_answer();
 
 NumberText whole_to_text(std::int32_t value);

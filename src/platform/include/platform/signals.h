@@ -52,6 +52,11 @@ bool catch_signal(Signal signal, Reaction reaction);
 /// The signal is left blocked if it was.
 bool catch_signal(Signal signal, Handler handler);
 
+/// While deferred, a stop (Reaction::kStop) is not taken at a wait: it stays pending until the
+/// deferral ends, and the first wait after it takes it. For a wait for the terminal's answer to
+/// a query, which a stop would leave in the terminal's queue for another reader.
+void defer_stops(bool deferred);
+
 /// The signals noted since the last call, taken all at once. Async-signal-safe.
 SignalSet take_arrived();
 

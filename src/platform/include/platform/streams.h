@@ -33,19 +33,27 @@ enum class ReadOutcome : std::uint8_t {
   kTimeout,  // nothing within the time given
   kWoken,    // a caught signal ended the wait
   kEnd,      // the input has ended: a hang-up, or the end of a file or pipe
+  kFailed,   // standard input cannot be read: a folder, a descriptor not open for reading
 };
 
 struct Received {
   ReadOutcome outcome;
   std::size_t count;
+  int error = 0;  // the system's code of a failed read, for name_input_failure
 };
 
 /// The bytes that have arrived, at most `into.size()`, waiting up to timeout_ms for the first
 /// (timeout_ms < 0: without limit). A caught signal, even one that came just before, ends the wait.
+/// The terminal never fails: an error there is its hang-up, the end. A standard stream that was
+/// closed when the program started fails as the closed descriptor it was, for reads and writes
+/// alike, though it is kept open on /dev/null meanwhile.
 Received read_some(Stream stream, std::span<unsigned char> into, int timeout_ms);
 
 /// One line on standard error, in one write, that names a failed write to standard output:
 /// "kestrum: cannot write to standard output: No space left on device".
 void name_output_failure(int error);
+/// The same for a failed read of standard input: "kestrum: cannot read standard input: Is a
+/// directory".
+void name_input_failure(int error);
 
 }  // namespace kestrum::platform

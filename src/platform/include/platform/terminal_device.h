@@ -29,6 +29,10 @@ struct TerminalCapabilities {
   bool answers_cursor_query = false;
   /// The byte its erase key sends, from the settings the run found; nullopt where they name none.
   std::optional<unsigned char> erase_key;
+  /// The run's settings turn each line feed written into a carriage return and a line feed, as
+  /// the terminal's own did, so that other writers' lines start at the start of a row: the
+  /// console then sends its own line end as the line feed alone.
+  bool line_feed_returns = false;
 };
 
 /// The capabilities of the terminal now; the erase key is that of the settings found when the
@@ -37,6 +41,11 @@ TerminalCapabilities terminal_capabilities();
 
 /// Whether standard output was a terminal when start() looked. Async-signal-safe.
 bool standard_output_is_terminal();
+
+/// With no terminal for the console, where standard output is the controlling terminal: whether
+/// the last interrupt key's signal came from that terminal's own interrupt character, which its
+/// settings echo (as ^C) there.
+bool interrupt_key_echoed_on_output();
 
 /// The window's size as the terminal reports it now; 0 where it reports none.
 struct TerminalSize {
@@ -54,13 +63,13 @@ struct TypedAhead {
 };
 
 /// The run's settings, made from those the terminal has: keys arrive one at a time with no echo
-/// and no translation, written bytes go out as they are, and `interrupt_key` alone (if any)
-/// raises the interrupt signal, without flushing written output; with `job_control_keys` the
-/// terminal's own suspend and quit characters stay in force (a terminal that is always so
-/// ignores both). Where there is job control the run first waits, stopped, until its process
-/// group is the terminal's foreground one, and the settings it puts back are those the terminal
-/// has then. From now on a signal that ends the process by default puts the found settings back
-/// first; a stop gives them back while stopped. The result tells what was waiting (nothing
+/// and no translation, written bytes go out as they are but for a line feed (line_feed_returns),
+/// and `interrupt_key` alone (if any) raises the interrupt signal, without flushing written output;
+/// with `job_control_keys` the terminal's own suspend and quit characters stay in force (a terminal
+/// that is always so ignores both). Where there is job control the run first waits, stopped, until
+/// its process group is the terminal's foreground one, and the settings it puts back are those the
+/// terminal has then. From now on a signal that ends the process by default puts the found settings
+/// back first; a stop gives them back while stopped. The result tells what was waiting (nothing
 /// where an end was asked for meanwhile).
 TypedAhead enter_raw_mode(std::optional<unsigned char> interrupt_key, bool job_control_keys);
 

@@ -10,7 +10,11 @@ inline constexpr unsigned char kBackspaceCode = 8;
 inline constexpr unsigned char kLineFeed = 10;
 inline constexpr unsigned char kCarriageReturn = 13;  // also what Enter sends
 inline constexpr unsigned char kEscCode = 27;
-// The blank; every code below it is a control, never a character of a line.
+// The blank; every code below it is a control, never a character of a typed line.
 inline constexpr unsigned char kBlank = 32;
+// What stands in a line from a stream for a character that has no console code (U+2212, a
+// full-width digit, a malformed UTF-8 byte) and for a line longer than a line can be: a
+// character that no answer may contain, so that the reader refuses the answer it is part of.
+inline constexpr unsigned char kNoCodeCharacter = '?';
 
 }  // namespace kestrum::console

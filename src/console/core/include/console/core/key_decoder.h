@@ -1,7 +1,8 @@
 // Turns the bytes a terminal sends into the console's keys: escape sequences of cursor and
 // function keys are swallowed, and so are the strings a terminal sends (OSC, DCS, APC, PM, SOS,
-// up to their BEL or ST); a lone Esc is told from the start of a sequence by a pause, UTF-8
-// characters become the PC character codes 128-255, and the erase key becomes Backspace.
+// up to their BEL or ST); a lone Esc is told from the start of a sequence by a pause, or by a
+// byte after it that begins no sequence; UTF-8 characters become the PC character codes
+// 128-255, the erase key becomes Backspace, and a line feed, like a carriage return, is Enter.
 //
 // It is fed one read result at a time and queues the keys that result completes, so a wait that
 // a signal cuts short loses nothing of a sequence in progress. A pause is measured between the
@@ -42,8 +43,7 @@ class KeyDecoder {
  private:
   enum class State : std::uint8_t {
     kGround,
-    kEscape,     // Esc seen: the Esc key, a sequence, or Alt with a key
-    kEscapeAlt,  // Esc Esc: Alt with a sequence or with Esc, ignored either way
+    kEscape,     // Esc seen: the Esc key, or a sequence
     kCsiStart,   // Esc [ seen, nothing after it yet
     kCsi,        // inside Esc [ params final
     kCsiFinal,   // Esc [ [: one final byte follows (a text console's function keys)
@@ -61,7 +61,8 @@ class KeyDecoder {
 
   unsigned char erase_key_ = kDefaultEraseKey;
   State state_ = State::kGround;
-  std::int64_t last_arrival_ms_ = 0;  // of the sequence's last byte so far
+  std::int64_t last_arrival_ms_ = 0;  // of the last byte, in a sequence or not
+  bool after_enter_ = false;          // the last byte was a carriage return, taken as Enter
   char32_t code_point_ = 0;
   char32_t smallest_ = 0;  // the least code point the sequence may encode (no overlong forms)
   std::uint8_t continuations_left_ = 0;

@@ -25,7 +25,8 @@ class LineEditor {
   // Starts editing a new line over the old one.
   void begin_line();
   // Applies one key and adds its echo; true when the key completed the line. Control keys
-  // without a use here are ignored.
+  // without a use here are ignored. A line from a stream longer than a line can be is
+  // delivered as the no-code character alone, which no reader takes for an answer.
   bool apply(Key key, Echo& echo);
 
   // The character at the read position of a complete line (line_used_up() false).
@@ -49,6 +50,9 @@ class LineEditor {
   std::uint8_t line_length_ = 0;    // the complete line with its line end
   std::uint8_t read_position_ = 0;  // how much of the complete line the readers have taken
   std::uint8_t recall_limit_ = 0;
+  // A character from a stream came with the line full: the line cannot be read as it was
+  // written.
+  bool overflowed_ = false;
 };
 
 }  // namespace kestrum::console

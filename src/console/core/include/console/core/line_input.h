@@ -19,6 +19,8 @@ namespace kestrum::console {
 
 /// What the screen shows where the break key ends the run: ^C and the end of its row.
 inline constexpr std::string_view kBreakText = "^C\r\n";
+/// Where the terminal has shown the ^C itself, only the end of its row.
+inline constexpr std::string_view kBreakRowEnd = kBreakText.substr(2);
 
 class LineInput {
  public:
@@ -45,8 +47,9 @@ class LineInput {
   /// The next outcome of what was fed, a key's echo put through `screen`, whose cursor model it
   /// moves. After kLine the keys fed after Enter wait for the next line.
   Step next(Screen& screen);
-  /// The break key: the keys not yet taken are dropped, and the break text put through `screen`.
-  std::string_view break_text(Screen& screen);
+  /// The break key: the keys not yet taken are dropped, and the break text put through `screen`
+  /// (with `echoed`, where the terminal has shown the ^C, the end of the row only).
+  std::string_view break_text(Screen& screen, bool echoed = false);
   /// Forgets a sequence in progress and the keys not yet taken (typed-ahead input is discarded).
   void discard() { decoder_.discard(); }
 

@@ -15,6 +15,7 @@ struct ReadResult {
     kEnd,          // the input has ended: a hang-up, or the end of a file or pipe
     kInterrupted,  // a signal of ours ended the wait
     kBreak,        // the break key arrived as a byte of the input, where no signal brings it
+    kCharacter,    // a character of a line from a stream, its console code in `byte`: no key
   };
 
   Kind kind = Kind::kEnd;
@@ -27,6 +28,7 @@ struct ReadResult {
     return {Kind::kByte, byte, arrived_ms};
   }
   static constexpr ReadResult of(Kind kind) { return {kind, 0, 0}; }
+  static constexpr ReadResult character(unsigned char code) { return {Kind::kCharacter, code, 0}; }
   /// The same input, whenever it arrived.
   friend constexpr bool operator==(ReadResult a, ReadResult b) {
     return a.kind == b.kind && a.byte == b.byte;

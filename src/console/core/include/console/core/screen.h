@@ -1,13 +1,15 @@
 // The screen as the console sees it: a cursor model of column and row, and the translation of
 // console codes into the bytes that make the terminal show the same thing. The console keeps no
-// copy of the screen's contents, only where the cursor is and the text of the current row before
-// it, to draw that row again after a stop.
+// copy of the screen's contents, only where the cursor is and the text written since the
+// cursor's row began, over the rows it has wrapped: to erase a typed character back across a
+// wrap, and to draw the current row again after a stop.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
+#include "console/core/echo.h"
 #include "console/core/terminal_bytes.h"
 
 namespace kestrum::console {
@@ -37,12 +39,16 @@ struct ScreenControls {
   // What a carriage return sends: itself to a terminal, nothing to a file or a pipe, where a
   // line ends with the line feed alone.
   std::string_view carriage_return;
+  // The introducer of the cursor movements that take an erase back to the row above; empty
+  // where there is no cursor to move (a plain stream never wraps a row the dialogue writes).
+  std::string_view control_sequence = {};
 };
 
 /// The few VT100 sequences that every terminal of today understands. Terminals hold the cursor
 /// on the last column until the next character; the wrap's line end makes them move on at
 /// once, as the console's cursor does.
-inline constexpr ScreenControls kTerminalControls{"\x1b[2J\x1b[H", "\r\n", "\x1b[6n", "\r"};
+inline constexpr ScreenControls kTerminalControls{"\x1b[2J\x1b[H", "\r\n", "\x1b[6n", "\r",
+                                                  "\x1b["};
 /// A plain stream to a terminal (standard output, when the keys come from elsewhere), and to a
 /// file or a pipe.
 inline constexpr ScreenControls kPlainTerminalControls{"", "", "", "\r"};
@@ -56,6 +62,10 @@ class Screen {
   void put(unsigned char code, TerminalBytes& out);
   // Puts each code of a run in turn.
   void put(std::string_view codes, TerminalBytes& out);
+  // Shows the echo of a key: characters as their glyphs (a control code too), erasing as the
+  // removal of the character before the cursor, from the last column of the row above when the
+  // cursor is at the start of a row that the text has wrapped onto.
+  void echo(const Echo& echo, TerminalBytes& out);
   // Blanks the screen and homes the cursor.
   void clear(TerminalBytes& out);
 
@@ -78,14 +88,29 @@ class Screen {
  private:
   // A character code: its glyph, and the wrap when it fills the last column.
   void put_glyph(unsigned char code, TerminalBytes& out);
+  void erase(TerminalBytes& out);
   void next_row();
+  // The text starts afresh at the cursor, `blanks` blank cells before it on its row.
+  void restart_text(std::uint8_t blanks);
+  void drop_last_cell();
+  // The cells of the current row before the cursor: the last column_ of the text.
+  const unsigned char* row_cells() const { return text_ + (text_length_ - column_); }
+
+  // Enough for a row of the widest screen above the current one, the most an erase goes back
+  // over before the text is cut from its start.
+  static constexpr std::size_t kTextCapacity = 2 * kMaxDimension;
 
   ScreenSize size_{};
   ScreenControls controls_{};
   std::uint8_t column_ = 0;
   std::uint8_t row_ = 0;
-  // The codes shown on the current row before the cursor: column_ of them.
-  unsigned char cells_[kMaxDimension] = {};
+  // The codes shown since the cursor's row began (a line end, a clear, a redraw), over the rows
+  // they have wrapped onto; never fewer than column_.
+  unsigned char text_[kTextCapacity] = {};
+  std::uint16_t text_length_ = 0;
+  // How many rows above the cursor's the text has wrapped from, as far as the screen still
+  // shows them (a scroll takes the top one away).
+  std::uint8_t rows_above_ = 0;
 };
 
 }  // namespace kestrum::console

@@ -1,8 +1,9 @@
-// The framing of keys that come from a plain byte stream (a file or a pipe, no terminal), put in
-// front of the key decoder: a line feed, a carriage return or the two together end a line as
-// Enter, code 3 is the break key, and the end of the input ends an unfinished last line. A
-// stream has no typing pauses, so a line end, or the end of the input, also ends an escape
-// sequence in progress: an Esc just before it stands alone.
+// The framing of a plain byte stream (a file or a pipe, no terminal), put in front of the key
+// decoder. In a stream a byte is a character, never an editing key: a line feed, a carriage
+// return or the two together end a line as Enter, code 3 is the break key, the end of the input
+// ends an unfinished last line, and every other byte is a character of the line, a control code
+// too. UTF-8 characters that code page 437 has become its codes; any other character, and a
+// malformed byte, becomes the no-code character, so that it is never dropped from a line.
 #pragma once
 
 #include <cstdint>
@@ -24,10 +25,21 @@ class StreamFilter {
   void discard();
 
  private:
+  void character_byte(unsigned char byte);
+  // A multi-byte character cut short: it stands in the line as the no-code character.
+  void end_character();
+
   bool after_carriage_return_ = false;  // a line feed next belongs to the same line end
   bool mid_line_ = false;               // bytes have come since the last line end
+  // The UTF-8 character in progress: continuation bytes still to come, the code point so far
+  // and the least one the lead byte allows (no overlong forms).
+  std::uint8_t continuations_left_ = 0;
+  char32_t code_point_ = 0;
+  char32_t smallest_ = 0;
 
-  FixedQueue<ReadResult, 3> queue_;  // the most results one read becomes
+  // The most results one read becomes: a cut-short character, the line end of an unfinished
+  // last line, and the end.
+  FixedQueue<ReadResult, 4> queue_;
 };
 
 }  // namespace kestrum::console

@@ -13,11 +13,15 @@ namespace kestrum::console {
 
 /// The most bytes one console code can turn into: its glyph, then the line end of a wrap.
 inline constexpr std::size_t kMaxBytesPerCode = cp437::kMaxGlyphBytes + 2;
+/// The most bytes one echo step can turn into: the erasing of a character at the end of the row
+/// above, three control sequences (up, right by up to 254 columns, erase to the row's end).
+inline constexpr std::size_t kMaxBytesPerEchoStep = 12;
 
 class TerminalBytes {
  public:
-  /// The longest run of codes sent at once is an echo; a flush or a message is shorter.
-  static constexpr std::size_t kCapacity = Echo::kCapacity * kMaxBytesPerCode;
+  /// The longest run sent at once is an echo, a full line erased across its rows; a flush of
+  /// 128 codes or a message is shorter.
+  static constexpr std::size_t kCapacity = Echo::kCapacity * kMaxBytesPerEchoStep;
 
   void append(std::string_view bytes) {
     for (const char c : bytes)
