@@ -2,8 +2,8 @@
 """The Windows program under wine against the native one, with the answers on standard input:
 the same standard output and standard error, byte for byte, and the same exit status, for the
 end-to-end tests' vector cases (the answers of each), their editing cases' keys sent as bytes,
-bad answers, ended and broken input, and the command-line options; standard input a pipe, and a
-file for some.
+bad answers, ended and broken input, and the command-line options; standard input a pipe, a file
+for some, and a folder.
 
 Usage: dialogue_check.py NATIVE_PROGRAM WINDOWS_PROGRAM.exe WINE_SCRIPT DIALOGUE_TABLE.json
 """
@@ -41,6 +41,13 @@ def cases(table):
 
 
 def run(command, stdin_bytes, as_file):
+    if as_file == "folder":
+        folder = os.open(os.path.dirname(os.path.abspath(__file__)), os.O_RDONLY)
+        try:
+            done = subprocess.run(command, stdin=folder, capture_output=True, timeout=TIMEOUT_S)
+        finally:
+            os.close(folder)
+        return done.stdout, done.stderr, done.returncode
     with tempfile.TemporaryFile() as source:
         source.write(stdin_bytes)
         source.seek(0)
@@ -73,6 +80,13 @@ def main():
             for what, e, g in zip(("stdout", "stderr", "status"), expected, got):
                 if e != g:
                     print(f"  {what}: native {e!r}\n  {what}: windows {g!r}")
+    # Standard input a folder: a read that fails, named on standard error.
+    count += 1
+    expected = run([native], b"", "folder")
+    got = run([wine, windows], b"", "folder")
+    if got != expected:
+        failures += 1
+        print(f"FAIL standard input a folder:\n  native {expected!r}\n  windows {got!r}")
     print(f"{count - failures} passed, {failures} failed")
     sys.exit(1 if failures else 0)
 
