@@ -71,7 +71,7 @@ check:
 	@$(STEP) build-asan "building asan (sanitizers)" $(MAKE) build-asan
 	@$(STEP) --tests build/asan test-asan "testing asan" ctest --preset asan
 	@$(STEP) build-fuzz "building fuzz (libFuzzer)" $(MAKE) build-fuzz
-	@$(STEP) --fuzz test-fuzz "fuzzing, $(FUZZ_SECONDS) s each target" $(MAKE) run-fuzz
+	@$(STEP) --fuzz build/fuzz test-fuzz "fuzzing, $(FUZZ_SECONDS) s each target" $(MAKE) run-fuzz
 	@$(STEP) end
 
 # The release build with the tests, warnings as errors (build/check; the program in it is the
@@ -98,12 +98,18 @@ build-fuzz:
 FUZZ_RUN_SECONDS = $(FUZZ_SECONDS)
 fuzz: FUZZ_RUN_SECONDS = $(LONG_FUZZ_SECONDS)
 test-fuzz fuzz: build-fuzz
-	@$(MAKE) --no-print-directory run-fuzz FUZZ_RUN_SECONDS=$(FUZZ_RUN_SECONDS)
+	@$(MAKE) --no-print-directory run-fuzz
 
-# The fuzz targets of the fuzz build as it stands.
+# The fuzz targets of the fuzz build as it stands, for the fuzz time it was configured with; each
+# test's time limit follows that time (fuzz/CMakeLists.txt). After a failure, the last lines
+# name each input kept (a crash, leak or hang), found in libFuzzer's words in CTest's log.
 run-fuzz:
-	@ctest --preset fuzz -N | sed -n 's/^ *Test *#[0-9]*: *\(.*\)/Fuzzing \1 for $(FUZZ_RUN_SECONDS) seconds/p'
-	ctest --preset fuzz --timeout $$(( $(FUZZ_RUN_SECONDS) + 120 ))
+	@seconds=$$(sed -n 's/^KESTRUM_FUZZ_SECONDS:[A-Z]*=//p' build/fuzz/CMakeCache.txt); \
+	ctest --preset fuzz -N | sed -n "s/^ *Test *#[0-9]*: *\(.*\)/Fuzzing \1 for $$seconds seconds/p"
+	@ctest --preset fuzz || { \
+	  sed -n 's/^.*Test unit written to /failing input kept: /p' \
+	    build/fuzz/Testing/Temporary/LastTest.log; \
+	  exit 1; }
 
 # The C++ files git tracks; outside a git tree, those under the source folder but build/.
 format-check:

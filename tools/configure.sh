@@ -3,8 +3,10 @@
 # arguments...]. CXX, where set, names the compiler (the fuzz build takes it only when it is a
 # clang, for libFuzzer). CMake keeps the compiler a folder was first configured with, so when
 # the compiler asked for is not that one (another CXX, or none after one), or that compiler is
-# gone, the folder is removed and configured again, with a one-line note. A compiler older than
-# the build accepts (CMakeLists.txt) is refused first, with the folder left as it was.
+# gone, the folder is configured again from scratch, with a one-line note. A compiler older than
+# the build accepts (CMakeLists.txt) is refused first, with the folder left as it was; one that
+# CMake refuses otherwise (one that compiles nothing) leaves it as it was too: the old folder
+# waits aside until the new configure has succeeded, and comes back when it fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:?usage: $0 PRESET [cmake arguments...]}
@@ -43,6 +45,12 @@ if [ -n "$wanted" ] && [ "$preset" != web ]; then
 fi
 
 cache=$folder/CMakeCache.txt
+# Where the folder waits while it is configured again; empty when it is not.
+kept=
+# Whether this run makes the folder, so that a failed first configure leaves none behind (a
+# folder with a cache but no record would be taken for one of the default compiler's).
+made=
+[ -e "$folder" ] || made=yes
 if [ -f "$cache" ]; then
   had=$(cat "$record" 2>/dev/null || true)
   compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$cache")
@@ -54,12 +62,34 @@ if [ -f "$cache" ]; then
     reason="its compiler $compiler is gone"
   fi
   if [ -n "$reason" ]; then
-    echo "$folder: configured again from scratch: $reason" >&2
-    rm -rf "$folder"
+    kept=$folder.kept
+    rm -rf "$kept"
+    mv "$folder" "$kept"
   fi
 fi
+
+# On a failed or interrupted configure, the folder as it was before.
+put_back() {
+  local status=$?
+  [ "$status" -ne 0 ] || return 0
+  if [ -n "$kept" ]; then
+    rm -rf "$folder"
+    mv "$kept" "$folder"
+    echo "$folder: left as it was, for ${had:-the default compiler};" \
+      "${wanted:-the default compiler} was refused" >&2
+  elif [ -n "$made" ]; then
+    rm -rf "$folder"
+  fi
+}
+trap put_back EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 arguments=()
 [ -z "$wanted" ] || arguments+=(-DCMAKE_CXX_COMPILER="$wanted")
 cmake --preset "$preset" "${arguments[@]}" "$@" >/dev/null
 printf '%s\n' "$wanted" >"$record"
+if [ -n "$kept" ]; then
+  rm -rf "$kept"
+  echo "$folder: configured again from scratch: $reason" >&2
+fi

@@ -113,7 +113,8 @@ TEST_P(Arguments, AnsweredWithoutTouchingTheTerminal) {
 INSTANTIATE_TEST_SUITE_P(Table, Arguments, ::testing::ValuesIn(kCases),
                          [](const auto& test) { return std::string(test.param.name); });
 
-// The usage names every exit status the program has, the manual page, and fits 80 columns.
+// The usage names every exit status the program has, how an answer is written, the manual
+// page, and fits 80 columns.
 TEST(Usage, NamesEveryExitStatusAndTheManual) {
   const std::string usage = run_on_terminal({"--help"}).output;
   using kestrum::runtime::Error;
@@ -127,6 +128,9 @@ TEST(Usage, NamesEveryExitStatusAndTheManual) {
   for (const char* key : {"Backspace", "Esc", "Ctrl-D", "Ctrl-F", "Enter", "Ctrl-C"})
     EXPECT_NE(usage.find(key), std::string::npos) << key;
   EXPECT_NE(usage.find("man kestrum"), std::string::npos);
+  // How an answer is written: its range and both notations.
+  for (const char* answer_rule : {"-32768 to 32767", "in decimal", "hexadecimal after a dollar"})
+    EXPECT_NE(usage.find(answer_rule), std::string::npos) << answer_rule;
   std::istringstream lines(usage);
   for (std::string line; std::getline(lines, line);)
     EXPECT_LE(line.size(), 80u) << line;

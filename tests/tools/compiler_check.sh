@@ -2,7 +2,8 @@
 # CXX names the compiler of `make`'s build, and a build folder follows a change of it: in a copy
 # of the source, a build with this build's compiler, then one with CXX naming another, then one
 # without CXX again; each change configures the folder again with a one-line note, a CXX that
-# names no compiler says so in one line, and one too old is refused with the folder kept.
+# names no compiler says so in one line, and one too old, or one that CMake refuses, is refused
+# with the folder kept.
 source=$1
 tested=$2
 source "$(dirname "$0")/../support/check_script.sh"
@@ -45,6 +46,37 @@ if command -v clang++-14 >/dev/null; then
   build || fail "a plain build after the refusal: $(cat "$work/log")"
   [ -z "$(note)" ] || fail "a plain build after the refusal noted a change: $(note)"
 fi
+
+# A compiler of a version the build takes that CMake still refuses (here one that compiles
+# nothing) leaves the folder as it was too, and the next build without CXX goes on from it.
+broken=$work/broken-c++
+cat >"$broken" <<'BROKEN'
+#!/bin/sh
+case "$1" in
+  -dumpversion) echo 12 ;;
+  --version) echo "c++ 12" ;;
+  *) exit 1 ;;
+esac
+BROKEN
+chmod +x "$broken"
+program=$(stat -c %Y "$copy/build/release/kestrum")
+if CXX=$broken build; then
+  fail "CXX=$broken built"
+else
+  grep -q "^build/release: left as it was, for the default compiler; $broken was refused$" \
+    "$work/log" || fail "no line for the refused compiler: $(cat "$work/log")"
+  [ -z "$(note)" ] || fail "a refused compiler noted a change: $(note)"
+fi
+[ "$(compiler)" = "$default" ] || fail "after the refused compiler, the folder has $(compiler)"
+[ "$(stat -c %Y "$copy/build/release/kestrum" 2>/dev/null)" = "$program" ] ||
+  fail "the refused compiler touched the program"
+[ ! -e "$copy/build/release.kept" ] || fail "the folder set aside is left behind"
+build || fail "the build after the refused compiler: $(cat "$work/log")"
+[ -z "$(note)" ] || fail "the build after the refused compiler noted a change: $(note)"
+# A first configure that is refused leaves no folder to be taken for the default compiler's.
+(cd "$copy" && CXX=$broken tools/configure.sh bench) >"$work/log" 2>&1 &&
+  fail "CXX=$broken configured the bench build"
+[ ! -e "$copy/build/bench" ] || fail "a refused first configure left build/bench"
 
 # A preset that names its compiler without a path (the check build's g++) keeps its folder.
 (cd "$copy" && for _ in 1 2 3; do tools/configure.sh check; done) >"$work/log" 2>&1 ||
