@@ -24,7 +24,7 @@ STEP := tools/check-step.sh
 
 .PHONY: all run check deps build-tools install uninstall package test-release test-asan \
 	test-fuzz build-check build-asan build-fuzz run-fuzz format-check format bench fuzz \
-	prove-sin-cos prove-sin-cos-mutants clean web serve-web
+	prove-sin-cos prove-sin-cos-mutants clean web serve-web windows windows-tests
 
 all: build-tools
 	@$(CONFIGURE) release
@@ -38,10 +38,11 @@ run: all
 build-tools:
 	@tools/install-deps.sh build
 
-# The web page's tools too: the check build runs its tests.
+# The web page's and the Windows build's tools too: the check build runs their tests.
 deps:
 	@tools/install-deps.sh test
 	@tools/install-deps.sh web
+	@tools/install-deps.sh windows
 
 install: all
 	DESTDIR="$(DESTDIR)" tools/install.sh install $(RELEASE) "$(PREFIX)"
@@ -65,6 +66,7 @@ check:
 	@$(STEP) format-check "checking the format" $(MAKE) format-check
 	@$(STEP) build-check "building check (release, -Werror)" $(MAKE) build-check
 	@$(STEP) web "building the web page (emscripten)" $(MAKE) web
+	@$(STEP) windows "building the Windows program (mingw-w64)" $(MAKE) windows-tests
 	@$(STEP) --tests build/check test-release "testing check" ctest --preset check
 	@$(STEP) build-asan "building asan (sanitizers)" $(MAKE) build-asan
 	@$(STEP) --tests build/asan test-asan "testing asan" ctest --preset asan
@@ -78,7 +80,7 @@ build-check:
 	@$(CONFIGURE) check
 	cmake --build --preset check -j $(JOBS)
 
-test-release: build-check web
+test-release: build-check web windows-tests
 	ctest --preset check
 
 build-asan:
@@ -134,6 +136,19 @@ web:
 # the URL that works.
 serve-web: web
 	@python3 tools/serve_web.py build/web $(WEB_PORT)
+
+# The Windows console program, build/windows/: kestrum.exe and its zip, cross-built with Debian's
+# mingw-w64. `windows-tests` builds the tests for Windows too, which the check build's tests run
+# under wine.
+windows:
+	@tools/install-deps.sh windows
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows -j $(JOBS) --target windows_zip
+
+windows-tests:
+	@tools/install-deps.sh windows
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows -j $(JOBS)
 
 # Sine and cosine correctly rounded for every real, reproduced (tools/sin_cos_proof): the
 # exhaustive search against its checked-in table, the Z3 proofs of the integer steps, the Gappa
