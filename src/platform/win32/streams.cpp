@@ -436,8 +436,10 @@ std::string_view description_of(int error) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
       return "No space left on device";
+    // The pipe's reader gone: Windows says it is being closed, wine that nothing is connected.
     case ERROR_BROKEN_PIPE:
     case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:
       return "Broken pipe";
     case ERROR_INVALID_HANDLE:
     case ERROR_ACCESS_DENIED:
