@@ -24,7 +24,7 @@ STEP := tools/check-step.sh
 
 .PHONY: all run check deps build-tools install uninstall package test-release test-asan \
 	test-fuzz build-check build-asan build-fuzz run-fuzz format-check format bench fuzz \
-	prove-sin-cos clean web serve-web
+	prove-sin-cos prove-sin-cos-mutants clean web serve-web windows windows-tests
 
 all: build-tools
 	@$(CONFIGURE) release
@@ -38,10 +38,11 @@ run: all
 build-tools:
 	@tools/install-deps.sh build
 
-# The web page's tools too: the check build runs its tests.
+# The web page's and the Windows build's tools too: the check build runs their tests.
 deps:
 	@tools/install-deps.sh test
 	@tools/install-deps.sh web
+	@tools/install-deps.sh windows
 
 install: all
 	DESTDIR="$(DESTDIR)" tools/install.sh install $(RELEASE) "$(PREFIX)"
@@ -65,11 +66,12 @@ check:
 	@$(STEP) format-check "checking the format" $(MAKE) format-check
 	@$(STEP) build-check "building check (release, -Werror)" $(MAKE) build-check
 	@$(STEP) web "building the web page (emscripten)" $(MAKE) web
+	@$(STEP) windows "building the Windows program (mingw-w64)" $(MAKE) windows-tests
 	@$(STEP) --tests build/check test-release "testing check" ctest --preset check
 	@$(STEP) build-asan "building asan (sanitizers)" $(MAKE) build-asan
 	@$(STEP) --tests build/asan test-asan "testing asan" ctest --preset asan
 	@$(STEP) build-fuzz "building fuzz (libFuzzer)" $(MAKE) build-fuzz
-	@$(STEP) --fuzz test-fuzz "fuzzing, $(FUZZ_SECONDS) s each target" $(MAKE) run-fuzz
+	@$(STEP) --fuzz build/fuzz test-fuzz "fuzzing, $(FUZZ_SECONDS) s each target" $(MAKE) run-fuzz
 	@$(STEP) end
 
 # The release build with the tests, warnings as errors (build/check; the program in it is the
@@ -78,7 +80,7 @@ build-check:
 	@$(CONFIGURE) check
 	cmake --build --preset check -j $(JOBS)
 
-test-release: build-check web
+test-release: build-check web windows-tests
 	ctest --preset check
 
 build-asan:
@@ -96,12 +98,18 @@ build-fuzz:
 FUZZ_RUN_SECONDS = $(FUZZ_SECONDS)
 fuzz: FUZZ_RUN_SECONDS = $(LONG_FUZZ_SECONDS)
 test-fuzz fuzz: build-fuzz
-	@$(MAKE) --no-print-directory run-fuzz FUZZ_RUN_SECONDS=$(FUZZ_RUN_SECONDS)
+	@$(MAKE) --no-print-directory run-fuzz
 
-# The fuzz targets of the fuzz build as it stands.
+# The fuzz targets of the fuzz build as it stands, for the fuzz time it was configured with; each
+# test's time limit follows that time (fuzz/CMakeLists.txt). After a failure, the last lines
+# name each input kept (a crash, leak or hang), found in libFuzzer's words in CTest's log.
 run-fuzz:
-	@ctest --preset fuzz -N | sed -n 's/^ *Test *#[0-9]*: *\(.*\)/Fuzzing \1 for $(FUZZ_RUN_SECONDS) seconds/p'
-	ctest --preset fuzz --timeout $$(( $(FUZZ_RUN_SECONDS) + 120 ))
+	@seconds=$$(sed -n 's/^KESTRUM_FUZZ_SECONDS:[A-Z]*=//p' build/fuzz/CMakeCache.txt); \
+	ctest --preset fuzz -N | sed -n "s/^ *Test *#[0-9]*: *\(.*\)/Fuzzing \1 for $$seconds seconds/p"
+	@ctest --preset fuzz || { \
+	  sed -n 's/^.*Test unit written to /failing input kept: /p' \
+	    build/fuzz/Testing/Temporary/LastTest.log; \
+	  exit 1; }
 
 # The C++ files git tracks; outside a git tree, those under the source folder but build/.
 format-check:
@@ -116,21 +124,36 @@ bench: web
 	cmake --build --preset bench -j $(JOBS)
 	bench/run.sh
 
-# The program in a web page, build/web/: any static server can host the folder. The check build's
-# web tests run against it.
+# The program in a web page, build/web/index.html, one file: it works from disk and from any static
+# server. The check build's web tests run against it.
 WEB_PORT ?= 8000
 web:
 	@tools/install-deps.sh web
 	cmake --preset web >/dev/null
 	cmake --build --preset web -j $(JOBS)
 
+# Compressed, with ETags and no-cache, on 127.0.0.1; a free port when WEB_PORT is taken. It prints
+# the URL that works.
 serve-web: web
-	@echo "Kestrum in a browser: http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C here stops the server)"
-	python3 -m http.server --bind 127.0.0.1 --directory build/web $(WEB_PORT)
+	@python3 tools/serve_web.py build/web $(WEB_PORT)
+
+# The Windows console program, build/windows/: kestrum.exe and its zip, cross-built with Debian's
+# mingw-w64. `windows-tests` builds the tests for Windows too, which the check build's tests run
+# under wine.
+windows:
+	@tools/install-deps.sh windows
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows -j $(JOBS) --target windows_zip
+
+windows-tests:
+	@tools/install-deps.sh windows
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows -j $(JOBS)
 
 # Sine and cosine correctly rounded for every real, reproduced (tools/sin_cos_proof): the
-# exhaustive search against its checked-in table, the table's cases against the kernels and MPFR,
-# and the Gappa proofs of the kernels' error bounds. SIN_COS_SEARCH=no checks the table only.
+# exhaustive search against its checked-in table, the Z3 proofs of the integer steps, the Gappa
+# proofs of the kernels' error bounds, and the table's cases against the kernels and MPFR.
+# SIN_COS_SEARCH=no leaves out the search.
 SIN_COS_SEARCH ?= yes
 PROVE_THREADS ?= 10
 prove-sin-cos:
@@ -138,6 +161,12 @@ prove-sin-cos:
 	@$(CONFIGURE) prove
 	cmake --build --preset prove -j $(JOBS)
 	tools/sin_cos_proof/prove.sh build/prove $(SIN_COS_SEARCH) $(PROVE_THREADS)
+
+# Every mutant of tools/sin_cos_proof/mutants.txt against the proof, each in a scratch copy: which
+# step caught it. Fails if one is not caught.
+prove-sin-cos-mutants:
+	@tools/install-deps.sh prove
+	tools/sin_cos_proof/mutants.sh $(PROVE_THREADS) $(JOBS)
 
 clean:
 	rm -rf build

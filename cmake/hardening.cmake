@@ -1,7 +1,8 @@
 # The release program's hardening: a stack protector, fortified C library calls and control-flow
 # protection in every object of the program (KESTRUM_PROGRAM_COMPILE_OPTIONS, for src/), and a
 # static position-independent link with full RELRO (KESTRUM_STATIC_LINK_OPTIONS), so that the
-# address space is randomised and the relocated data is read-only before main runs. The
+# address space is randomised and the relocated data is read-only before main runs; the Windows
+# program's own form of it below. The
 # sanitizer builds link as the sanitizers need and leave all of it out.
 include(CheckCXXCompilerFlag)
 include(CheckLinkerFlag)
@@ -20,6 +21,24 @@ set(file_prefix_map -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
 # no ELF link to harden: of all this the web build keeps only the folder out of its output.
 if(EMSCRIPTEN)
   list(APPEND KESTRUM_PROGRAM_COMPILE_OPTIONS ${file_prefix_map})
+  return()
+endif()
+
+# A Windows program (PE, the windows preset) has no ELF link options: it is linked static (the C
+# and C++ run times and the thread library inside, so that it imports only system libraries),
+# with a relocatable image loaded at a random address anywhere in the 64-bit space (ASLR with
+# high-entropy addresses), its data not executable (NX) and a stack protector, whose guard and
+# failure routine come from the compiler's libssp, which the flag links in. The linker leaves
+# out the time in the header, so that the same source gives the same bytes, and the symbols and
+# debugging sections that the run-time libraries bring (the program is shipped as it is built).
+# The C library's fortified calls would need libssp throughout, and the program makes almost
+# none.
+if(WIN32)
+  list(APPEND KESTRUM_PROGRAM_COMPILE_OPTIONS -fstack-protector-strong ${file_prefix_map})
+  # Every program of the build links the program's objects, the tests too.
+  add_link_options(-fstack-protector-strong)
+  set(KESTRUM_STATIC_LINK_OPTIONS -static LINKER:--dynamicbase
+      LINKER:--high-entropy-va LINKER:--nxcompat LINKER:--no-insert-timestamp LINKER:--strip-all)
   return()
 endif()
 

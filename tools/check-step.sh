@@ -2,9 +2,10 @@
 # One step of `make check`, told in one line of at most 80 columns: what it does, its result and
 # its time; the step's whole output goes to build/logs/NAME.log.
 #   tools/check-step.sh begin | end
-#   tools/check-step.sh [--tests BUILD_DIR | --fuzz] NAME TITLE COMMAND...
+#   tools/check-step.sh [--tests BUILD_DIR | --fuzz BUILD_DIR] NAME TITLE COMMAND...
 # --tests: a CTest run of BUILD_DIR; the line counts the tests, and each skipped test follows
-# with its reason. --fuzz: a CTest run of the fuzz targets, one line each. When the step fails,
+# with its reason. --fuzz: a CTest run of the fuzz targets of BUILD_DIR, one line each, and
+# under a failed one the file of each input it kept (a crash, leak or hang). When the step fails,
 # the failing tests' output is printed in full (or, when no test failed, the whole log), since a
 # CI run shows only what is printed, and the status is 1.
 set -euo pipefail
@@ -44,7 +45,7 @@ kind=plain
 tests=
 case "$1" in
   --tests) kind=tests; tests=$2; shift 2 ;;
-  --fuzz) kind=fuzz; tests=build/fuzz; shift ;;
+  --fuzz) kind=fuzz; tests=$2; shift 2 ;;
 esac
 name=$1
 title=$2
@@ -106,6 +107,12 @@ case "$kind" in
       runs=$(test_output "$index" | sed -n 's/^stat::number_of_executed_units: *//p' | tail -n 1)
       [ "$result" = Passed ] && result=ok
       line "  $target${runs:+ ($runs runs)}" "$result" "$(seconds 0 "$time")"
+      # libFuzzer's own words for a kept input; the folder and the file on lines of their own,
+      # since the two together are wider than a line.
+      test_output "$index" | sed -n 's/^.*Test unit written to //p' | while read -r file; do
+        echo "    its input, in $(dirname "${file#"$PWD"/}")/:"
+        echo "      $(basename "$file")"
+      done
     done
     ;;
 esac

@@ -3,17 +3,24 @@
 # commands on PATH, so that any machine with them builds. `test`, `bench`, `package`, `prove`,
 # `web`: the Debian packages of `make check`, `make bench`, `make package`, `make prove-sin-cos`
 # and `make web`. As root with apt-get it installs what is missing and says what, with apt's
-# progress; otherwise it names what to install in one line and fails.
+# progress; otherwise it names what to install in one line and fails. `windows`: the Windows
+# build's cross compiler (mingw-w64), wine to run its tests, GoogleTest's sources to build them
+# and tmux for its terminal tests.
 set -euo pipefail
 
 test_packages=(cmake ninja-build g++ clang-16 libclang-rt-16-dev clang-format googletest libgtest-dev
   libmpfr-dev libvterm-dev strace valgrind dpkg-dev file lintian)
 bench_packages=(cmake ninja-build g++ libbenchmark-dev libmpfr-dev hyperfine time strace python3)
 package_packages=(dpkg-dev file)
-prove_packages=(cmake ninja-build g++ libmpfr-dev gappa)
-# The web page and its tests: Debian's emscripten, node and npm for the page's packages, and the
-# browser the tests drive (npm downloads none).
+prove_packages=(cmake ninja-build g++ libmpfr-dev gappa libz3-dev)
+# The web page and its tests: Debian's emscripten, node (which also makes the page's one file)
+# and npm for the tests' packages, the browser the tests drive (npm downloads none), and python3
+# for the server of `make serve-web` and the tests.
 web_packages=(cmake ninja-build emscripten nodejs chromium python3)
+# wine's recommended packages (fonts, graphics and sound libraries) are for windows on a display:
+# its console programs run without them.
+windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 googletest tmux python3)
+apt_options=()
 
 # The oldest CMake that reads the presets and the build; a C++ compiler (CMake checks that it is
 # g++ 11 or clang 16 or later).
@@ -63,7 +70,12 @@ case "${1:-test}" in
     # npm comes with some builds of node and as a package of its own with Debian's.
     command -v npm >/dev/null || missing+=(npm)
     ;;
-  *) echo "usage: $0 [build|test|bench|package|prove|web]" >&2; exit 2 ;;
+  windows)
+    what="the Windows build's tools"
+    add_missing_packages "${windows_packages[@]}"
+    apt_options=(--no-install-recommends)
+    ;;
+  *) echo "usage: $0 [build|test|bench|package|prove|web|windows]" >&2; exit 2 ;;
 esac
 [ ${#missing[@]} -eq 0 ] && exit 0
 
@@ -79,4 +91,4 @@ echo "Installing ${what} with apt-get: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 source "$(dirname "$0")/apt-get-waiting.sh"
 apt_get update
-apt_get install -y "${missing[@]}"
+apt_get install -y "${apt_options[@]}" "${missing[@]}"

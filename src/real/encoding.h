@@ -29,7 +29,10 @@ struct Encoding {
 
   static constexpr std::uint64_t bits(Real r) { return r.bits_; }
   static constexpr Real from_bits(std::uint64_t bits) { return Real(bits); }
-  static constexpr std::uint64_t round_bits(std::uint64_t bits) { return Real::round_bits(bits); }
+  template <typename Bits>
+  static constexpr Bits round_bits(Bits bits) {
+    return Real::round_bits_of(bits);
+  }
 };
 
 // The double of the same value: exact, and free.

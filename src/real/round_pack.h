@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "encoding.h"
+#include "integers.h"
 #include "real/real.h"
 
 namespace kestrum::real::detail {
@@ -56,18 +57,22 @@ inline Real round_hardware(double result, Side side, Where where) {
 // with it, which is harmless while it stays below the half (a shift of at most 22 places): the
 // jammed value is still odd and no rounding boundary lies between it and the exact value. The
 // top 53 bits then form the binary64 significand, the 11 below jammed into its lowest bit.
-inline Real normalize_round_pack(bool negative, int exponent, std::uint64_t wide, Where where) {
+template <typename I>
+constexpr auto normalized_bits(bool negative, int exponent, typename I::U64 wide) {
   constexpr int kBelowBinary64 = 64 - (Encoding::kFieldShift + 1);
   constexpr std::uint64_t kBelowMask = (std::uint64_t{1} << kBelowBinary64) - 1;
-  const int shift = std::countl_zero(wide);
-  wide <<= shift;
+  const auto shift = I::leading_zeros(wide);
+  wide = wide << shift;
   // The leading bit of wide lands on the lowest bit of the exponent field and adds its one.
-  const std::uint64_t magnitude =
-      ((static_cast<std::uint64_t>(exponent - shift + Encoding::kFieldBias - 1)
-        << Encoding::kFieldShift) +
+  const auto magnitude =
+      ((I::to_u64(exponent - shift + Encoding::kFieldBias - 1) << Encoding::kFieldShift) +
        (wide >> kBelowBinary64)) |
-      static_cast<std::uint64_t>((wide & kBelowMask) != 0);
-  return round_pack((negative ? Encoding::kSignBit : 0) | magnitude, where);
+      I::from_condition((wide & kBelowMask) != 0);
+  return (negative ? Encoding::kSignBit : 0) | magnitude;
+}
+
+inline Real normalize_round_pack(bool negative, int exponent, std::uint64_t wide, Where where) {
+  return round_pack(normalized_bits<NativeIntegers>(negative, exponent, wide), where);
 }
 
 }  // namespace kestrum::real::detail

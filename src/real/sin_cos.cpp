@@ -17,7 +17,14 @@
 //   lies nearer than 2^-49.38 of a unit (sin(pi g) for g = 0x8b26f118a2 2^-71), and every one
 //   nearer than 2^-36 is listed in tools/sin_cos_proof/near_midpoints.txt and checked against
 //   MPFR and the kernels;
-// - Gappa proves both stages' bounds from the kernel's own coefficients (sin_cos_kernel.cpp).
+// - Gappa proves both stages' bounds from the kernel's own code, and Z3 its integer steps
+//   (sin_cos_kernel.cpp says which);
+// - Z3 proves the reduction from t to the kernel (sin_cos_reduction.h, run on bit vectors by
+//   tools/sin_cos_proof/integer_proofs.cpp), for every exponent of t and every significand:
+//   n's parity, f = t - n exactly with its sign, the complement 1/2 - |f| for |f| > 1/4, the
+//   kernel chosen, its argument in [0, 1/4] and the result's sign; the sine is exactly 0 where
+//   f = 0, and where the cosine kernel gets g = 0 its result is exactly 1 (checked there).
+// Not proved here: the division that forms t, correctly rounded and tested with div.
 // The tests compare both functions with MPFR on a million random arguments, on arguments whose
 // results lie near a midpoint, and on the hardest cases found.
 // Using kPi in the reduction makes t an exact integer, and so the sine exactly zero, wherever x
@@ -26,61 +33,31 @@
 // within 2E-11 of the true sine and cosine of d degrees for |d| <= 720 and within 1.2E-9 for
 // every 16-bit d: the error is that of the three roundings that form t. The sine is exactly odd,
 // exactly 1 or -1 where t is a half-integer, and both results lie within [-1, 1].
-#include <bit>
 #include <cstdint>
 
 #include "error_locations.h"
+#include "integers.h"
 #include "real/real.h"
 #include "sin_cos_kernel.h"
+#include "sin_cos_reduction.h"
 
 namespace kestrum::real {
 
 namespace {
 
-using detail::Fraction;
-using detail::kWideBits;
+using detail::KernelCall;
+using detail::NativeIntegers;
 
 constexpr Real kOne = Real::from_parts(false, 1, Real::kHiddenBit);
-constexpr std::uint64_t kHalf = std::uint64_t{1} << (kWideBits - 1);  // 1/2 as a 64-bit fraction
-constexpr int kFractionShift = kWideBits - Real::kSignificandBits;
 
-// t = n + f with n the nearest integer (halves taken upward) and f = sign * |f|.
-struct HalfTurns {
-  bool odd = false;
-  bool fraction_negative = false;
-  Fraction fraction;  // |f|
-};
-
-Fraction fraction_of(std::uint64_t fixed) {  // fixed = value * 2^64
-  if (fixed == 0) return {};
-  const int shift = std::countl_zero(fixed);
-  return {fixed << shift, -shift};
+// For t > 0. Inline, so that its parts stay in registers on their way to the kernels.
+[[gnu::always_inline]] inline detail::HalfTurnsOf<NativeIntegers> reduce(Real t) {
+  return detail::reduce_of<NativeIntegers>(t.exponent(), t.significand());
 }
 
-// For t > 0.
-HalfTurns reduce(Real t) {
-  const int exponent = t.exponent();
-  const std::uint64_t significand = t.significand();
-  if (exponent > Real::kSignificandBits) return {};  // an even integer
-  if (exponent == Real::kSignificandBits) return {(significand & 1) != 0, false, {}};
-  if (exponent < 0) return {false, false, {significand << kFractionShift, exponent}};  // t < 1/2
-  // t = significand * 2^-fraction_bits, 1 to 40 fraction bits.
-  const int fraction_bits = Real::kSignificandBits - exponent;
-  const std::uint64_t whole = significand >> fraction_bits;
-  const std::uint64_t fraction = significand & ((std::uint64_t{1} << fraction_bits) - 1);
-  const bool up = fraction >= (std::uint64_t{1} << (fraction_bits - 1));
-  const std::uint64_t fixed = fraction << (kWideBits - fraction_bits);  // exact
-  // Rounding up leaves f = fraction - 1 < 0, of magnitude 2^64 - fixed in the same units.
-  return {((whole + up) & 1) != 0, up, fraction_of(up ? 0 - fixed : fixed)};
-}
-
-bool beyond_quarter(Fraction f) {
-  return f.exponent > -1 || (f.exponent == -1 && f.mantissa > kHalf);
-}
-
-// 1/2 - f for 1/4 < f <= 1/2 (exponent -1 or 0), exact: f's mantissa has no bit below its unit.
-Fraction complement(Fraction f) {
-  return fraction_of(kHalf - (f.mantissa >> -f.exponent));
+Real run(const KernelCall<NativeIntegers>& call) {
+  return call.cosine ? detail::cos_pi_kernel(call.negative, detail::kernel_argument(call))
+                     : detail::sin_pi_kernel(call.negative, detail::kernel_argument(call));
 }
 
 }  // namespace
@@ -89,20 +66,17 @@ Real sin(Real x) {
   if (x.is_zero()) return Real{};
   const Real t = div(x, kPi, error_locations::kSineReduction);
   if (t.is_zero()) return x;
-  const HalfTurns h = reduce(t.abs());
-  if (h.fraction.mantissa == 0) return Real{};
-  const bool negative = x.negative() != (h.odd != h.fraction_negative);
-  return beyond_quarter(h.fraction) ? detail::cos_pi_kernel(negative, complement(h.fraction))
-                                    : detail::sin_pi_kernel(negative, h.fraction);
+  const KernelCall<NativeIntegers> call =
+      detail::sine_call<NativeIntegers>(x.negative(), reduce(t.abs()));
+  if (call.zero) return Real{};
+  return run(call);
 }
 
 Real cos(Real x) {
   if (x.is_zero()) return kOne;
   const Real t = div(x, kPi, error_locations::kCosineReduction);
   if (t.is_zero()) return kOne;
-  const HalfTurns h = reduce(t.abs());
-  return beyond_quarter(h.fraction) ? detail::sin_pi_kernel(h.odd, complement(h.fraction))
-                                    : detail::cos_pi_kernel(h.odd, h.fraction);
+  return run(detail::cosine_call<NativeIntegers>(reduce(t.abs())));
 }
 
 }  // namespace kestrum::real

@@ -11,11 +11,13 @@ namespace kestrum::real::detail {
 inline constexpr int kWideBits = 64;  // the width of a Fraction's mantissa
 
 // A non-negative fraction mantissa * 2^(exponent - 64), mantissa with bit 63 set; mantissa 0 is
-// the fraction 0.
-struct Fraction {
-  std::uint64_t mantissa = 0;
-  int exponent = 0;
+// the fraction 0. A template for the proof tools, which run the reduction on symbolic integers.
+template <typename U64, typename Int>
+struct BasicFraction {
+  U64 mantissa = 0;
+  Int exponent = 0;
 };
+using Fraction = BasicFraction<std::uint64_t, int>;
 
 // Both take 0 <= g <= 1/4 and give the real nearest to the result, with the sign `negative`
 // (zero stays unsigned).

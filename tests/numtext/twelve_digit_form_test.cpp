@@ -81,8 +81,13 @@ std::string cut_digits(Real s) {
 // The 11-digit text from s: floor(s * 10^10 + 1/2) with GMP, halves away from zero.
 std::string expected_text(bool negative, Scaled scaled) {
   mpz_t n;
-  mpz_init_set_ui(n, static_cast<unsigned long>(scaled.value.significand()));
-  mpz_mul_ui(n, n, 10000000000ul);
+  mpz_init(n);
+  testing::set_uint64(n, scaled.value.significand());
+  mpz_t ten_to_ten;
+  mpz_init(ten_to_ten);
+  mpz_ui_pow_ui(ten_to_ten, 10, 10);
+  mpz_mul(n, n, ten_to_ten);
+  mpz_clear(ten_to_ten);
   const int shift = Real::kSignificandBits - scaled.value.exponent();
   // floor((2 sig 10^10 + 2^shift) / 2^(shift + 1)), s being sig / 2^shift.
   mpz_mul_2exp(n, n, 1);

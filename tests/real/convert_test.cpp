@@ -67,8 +67,10 @@ TEST(NearestWhole, RoundsToNearestTiesToEven) {
   for (int i = 0; i < 100'000; ++i) {
     const real::u128 value = ((real::u128{engine()} << 64) | engine()) >> (2 + engine() % 126);
     Mpfr exact(128);
-    mpfr_set_ui_2exp(exact.get(), static_cast<unsigned long>(value >> 64), 64, MPFR_RNDN);
-    mpfr_add_ui(exact.get(), exact.get(), static_cast<unsigned long>(value), MPFR_RNDN);
+    Mpfr low(128);
+    set_uint64_2exp(exact.get(), static_cast<std::uint64_t>(value >> 64), 64);
+    set_uint64_2exp(low.get(), static_cast<std::uint64_t>(value), 0);
+    mpfr_add(exact.get(), exact.get(), low.get(), MPFR_RNDN);
     Mpfr rounded;
     mpfr_set(rounded.get(), exact.get(), MPFR_RNDN);
     ASSERT_EQ(describe(real::nearest_whole(value)), describe(expected_from(rounded).value));

@@ -25,15 +25,14 @@ Fraction fraction(std::uint64_t k, int p) {
 }
 
 void set_fraction(mpfr_ptr value, Fraction g) {
-  mpfr_set_ui_2exp(value, g.mantissa, g.exponent - kWideBits, MPFR_RNDN);
+  set_uint64_2exp(value, g.mantissa, g.exponent - kWideBits);
 }
 
 void set_wide(mpfr_ptr value, Wide w) {
   Mpfr low(kExactPrecision);
-  mpfr_set_ui_2exp(value, static_cast<unsigned long>(w.significand >> kWideBits),
-                   w.exponent - kWideBits, MPFR_RNDN);
-  mpfr_set_ui_2exp(low.get(), static_cast<unsigned long>(w.significand), w.exponent - 2 * kWideBits,
-                   MPFR_RNDN);
+  set_uint64_2exp(value, static_cast<std::uint64_t>(w.significand >> kWideBits),
+                  w.exponent - kWideBits);
+  set_uint64_2exp(low.get(), static_cast<std::uint64_t>(w.significand), w.exponent - 2 * kWideBits);
   mpfr_add(value, value, low.get(), MPFR_RNDN);
 }
 

@@ -1,8 +1,14 @@
 // Prints what the arithmetic makes of a seeded stream of cases, one line a case: the real's
 // operations, both stages of the sine and cosine kernels and their rounding, the printer and
-// the whole computation. Built natively and for the web, the two outputs must be the same bytes.
+// the whole computation. Built natively, for the web and for Windows, the outputs must be the same
+// bytes.
 //
 // Usage: agreement SEED COUNT
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -186,6 +192,10 @@ int main(int argc, char** argv) {
     std::fputs("usage: agreement SEED COUNT\n", stderr);
     return 2;
   }
+#ifdef _WIN32
+  // Line feeds as they are: the C library would make them carriage return and line feed.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   Random random(std::strtoull(argv[1], nullptr, 0));
   const long count = std::strtol(argv[2], nullptr, 0);
   for (long i = 0; i < count; ++i) {

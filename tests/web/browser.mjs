@@ -1,25 +1,27 @@
-// The page's folder served as a user serves it, and Debian's Chromium headless, for the browser
-// tests and the benchmarks of the web build.
+// The page's folder served as `make serve-web` serves it, and Debian's Chromium headless, for the
+// browser tests and the benchmarks of the web build.
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 
-/// Serves `folder` as a user would, with `python3 -m http.server`, on a free port of 127.0.0.1;
-/// resolves to the address and a close() that ends the server.
+/// Serves `folder` as `make serve-web` does (tools/serve_web.py: gzip, ETag, no-cache) on a free
+/// port of 127.0.0.1; resolves to the address and a close() that ends the server.
 export function serve(folder) {
-  const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
-    '--directory', path.resolve(folder)], { stdio: ['ignore', 'pipe', 'ignore'] });
+  const tool = path.join(path.dirname(fileURLToPath(import.meta.url)), '../../tools/serve_web.py');
+  const server = spawn('python3', ['-u', tool, path.resolve(folder), '0'],
+    { stdio: ['ignore', 'pipe', 'ignore'] });
   return new Promise((resolve, reject) => {
     let said = '';
     server.on('error', reject);
-    server.on('exit', (code) => reject(new Error(`http.server ended with ${code}: ${said}`)));
+    server.on('exit', (code) => reject(new Error(`serve_web.py ended with ${code}: ${said}`)));
     server.stdout.on('data', (data) => {
       said += data;
-      // "Serving HTTP on 127.0.0.1 port 40123 (http://127.0.0.1:40123/) ..."
-      const port = /port (\d+)/.exec(said)?.[1];
-      if (port) resolve({ origin: `http://127.0.0.1:${port}`, close: () => server.kill() });
+      // "Kestrum in a browser: http://127.0.0.1:40123/ (Ctrl-C here stops the server)"
+      const origin = /(http:\/\/127\.0\.0\.1:\d+)\//.exec(said)?.[1];
+      if (origin) resolve({ origin, close: () => server.kill() });
     });
   });
 }

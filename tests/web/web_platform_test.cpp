@@ -125,7 +125,7 @@ TEST_F(WebPlatform, StreamsAndTheTerminal) {
     EXPECT_EQ(result.outcome, kestrum::platform::WriteOutcome::kWritten);
     EXPECT_EQ(g_page.written[static_cast<std::size_t>(channel)], "ab");
   }
-  // The emulator: always there and raw, its break key a signal, no stop, the query answered.
+  // The page's screen: always there and raw, its break key a signal, no stop, the query answered.
   const auto capabilities = kestrum::platform::terminal_capabilities();
   EXPECT_TRUE(capabilities.present);
   EXPECT_EQ(capabilities.key_signals, kestrum::platform::bit(Signal::kInterruptKey));

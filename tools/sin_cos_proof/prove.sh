@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The steps of `make prove-sin-cos`, from the worktree's root: BUILD is the build folder of the
 # proof tools, SEARCH `yes` to run the exhaustive search (else only the checked-in table is
-# checked), THREADS the search's threads. Fails at the first step that does.
+# checked), THREADS the threads of the search and of the Z3 proofs. Fails at the first step
+# that does.
 set -euo pipefail
 build=${1:?usage: prove.sh BUILD yes|no THREADS}
 search=${2:-yes}
@@ -24,14 +25,14 @@ if [ "$search" = yes ]; then
   echo "the search reproduces $table"
 fi
 
+echo "== the integer steps, proved with Z3"
+"$bin/sin_cos_integer_proofs" --threads "$threads"
+
+echo "== the kernels' error bounds, proved with Gappa"
+mkdir -p "$build/gappa"
+"$bin/sin_cos_bounds" "$build/gappa"
+
 echo "== every case of $table against the kernels and MPFR"
 "$bin/sin_cos_check_table" "$table"
 
-echo "== the kernels' error bounds"
-mkdir -p "$build/gappa"
-"$bin/sin_cos_bounds" src/real/sin_cos_kernel.cpp "$build/gappa"
-for script in "$build"/gappa/*.g; do
-  echo "gappa $(basename "$script"):"
-  gappa "$script"
-done
 echo "sine and cosine: every case decided, every bound proved"

@@ -25,7 +25,10 @@
 // Its own error: none is assumed. Every bound above is computed per segment and chunk from
 // these majorants (their values are printed), and at every chunk's end the polynomial, carried
 // there, is compared with MPFR: the largest difference measured over the whole search is
-// printed and must stay below the bound used (the search fails otherwise). `--validate` compares
+// printed and must stay below the bound used (the search fails otherwise). It counts what it
+// covered from the blocks it evaluated, not from the ranges it was given: the segments must tile
+// each binade, and each chunk's blocks must hold its arguments exactly once; a block skipped or a
+// chunk searched twice fails the search. `--validate` compares
 // the search with MPFR at every argument of windows at the ends of chunks, with a wide delta.
 //
 // Run time: about 30 seconds with 10 threads on a shared 15-core machine, for the 1.4 * 10^14
@@ -208,7 +211,8 @@ class ChunkSearch {
               Totals& totals, std::vector<Case>& out)
       : s_(s), first_(first), end_(end), delta_(delta), totals_(totals), out_(out) {}
 
-  void run(std::uint64_t from, std::uint64_t to) {
+  // Searches [from, to); returns how many arguments the blocks it evaluated hold.
+  std::uint64_t run(std::uint64_t from, std::uint64_t to) {
     centre_ = first_ + (end_ - first_) / 2;
     coefficients();
     const auto h = static_cast<long double>(std::max(centre_ - first_, end_ - centre_));
@@ -242,9 +246,10 @@ class ChunkSearch {
       totals_.worst_point_error = std::max(totals_.worst_point_error, point_error_);
     }
     const auto half_width = static_cast<std::uint64_t>(std::ldexp(threshold, 63)) + 1;
-    std::uint64_t blocks = 0, hits = 0;
+    std::uint64_t blocks = 0, hits = 0, covered = 0;
     for (std::uint64_t b = from; b < to; b += s_.block) {
       const std::uint64_t n = std::min<std::uint64_t>(s_.block, to - b);
+      covered += n;
       const auto x = static_cast<std::int64_t>(b + n / 2 - centre_);
       const u128 value = value_at(x);
       const u128 slope = slope_at(x);
@@ -258,9 +263,10 @@ class ChunkSearch {
       });
     }
     measure_end();
-    totals_.points += to - from;
+    totals_.points += covered;
     totals_.blocks += blocks;
     totals_.hits += hits;
+    return covered;
   }
 
  private:
@@ -388,8 +394,12 @@ struct Work {
   std::uint64_t from = 0, to = ~std::uint64_t{0};
 };
 
+// covered[i] gets the arguments of work[i] that the search evaluated, added up over every time it
+// searched it.
 void run_search(const std::vector<Segment>& segs, const std::vector<Work>& work, long double delta,
-                int threads, Totals& totals, bool progress = false) {
+                int threads, Totals& totals, std::vector<std::uint64_t>& covered,
+                bool progress = false) {
+  covered.assign(work.size(), 0);
   std::atomic<std::size_t> next{0};
   std::vector<std::thread> pool;
   for (int t = 0; t < threads; ++t) {
@@ -400,8 +410,9 @@ void run_search(const std::vector<Segment>& segs, const std::vector<Work>& work,
           std::fprintf(stderr, "%zu%% of the chunks begun\n", i * 100 / work.size());
         }
         const Work& w = work[i];
-        ChunkSearch(segs[w.segment], w.first, w.end, delta, totals, found)
-            .run(std::max(w.from, w.first), std::min(w.to, w.end));
+        // Each item is taken by one thread, so its slot needs no lock.
+        covered[i] += ChunkSearch(segs[w.segment], w.first, w.end, delta, totals, found)
+                          .run(std::max(w.from, w.first), std::min(w.to, w.end));
       }
       std::lock_guard lock(totals.mutex);
       totals.cases.insert(totals.cases.end(), found.begin(), found.end());
@@ -419,6 +430,56 @@ std::vector<Work> chunks(const std::vector<Segment>& segs) {
     }
   }
   return work;
+}
+
+// Whether the search evaluated every argument of the domain once: the segments of each function
+// and binade of g tile [2^39, 2^40), the chunks tile each segment, and every chunk's blocks held
+// exactly its arguments, no more (a chunk searched twice) and no fewer (a block skipped).
+bool covers_the_domain(const std::vector<Segment>& segs, const std::vector<Work>& work,
+                       const std::vector<std::uint64_t>& covered) {
+  bool ok = true;
+  std::uint64_t total = 0, next_m = kEndM;
+  std::size_t tilings = 0;
+  for (std::size_t i = 0; i < segs.size(); ++i) {
+    if (next_m == kEndM) {
+      next_m = kFirstM;
+      ++tilings;
+    }
+    if (segs[i].first != next_m || segs[i].end <= segs[i].first) {
+      std::fprintf(stderr, "segment %zu does not continue its binade\n", i);
+      ok = false;
+    }
+    next_m = segs[i].end;
+  }
+  const std::size_t binades = 2 * static_cast<std::size_t>(kMaxBinade - kMinBinade + 1);
+  if (next_m != kEndM || tilings != binades) {
+    std::fprintf(stderr, "the segments tile %zu binades, not the %zu of the domain\n", tilings,
+                 binades);
+    ok = false;
+  }
+  std::vector<std::uint64_t> segment_covered(segs.size(), 0);
+  for (std::size_t i = 0; i < work.size(); ++i) {
+    const std::uint64_t size = work[i].end - work[i].first;
+    if (covered[i] != size) {
+      std::fprintf(stderr, "chunk %zu: %" PRIu64 " arguments evaluated of its %" PRIu64 "\n", i,
+                   covered[i], size);
+      ok = false;
+    }
+    segment_covered[work[i].segment] += covered[i];
+    total += covered[i];
+  }
+  for (std::size_t i = 0; i < segs.size(); ++i) {
+    if (segment_covered[i] != segs[i].end - segs[i].first) {
+      std::fprintf(stderr, "segment %zu: %" PRIu64 " arguments evaluated of its %" PRIu64 "\n", i,
+                   segment_covered[i], segs[i].end - segs[i].first);
+      ok = false;
+    }
+  }
+  std::fprintf(stderr,
+               "coverage: %zu segments in %zu binades, %zu chunks, %" PRIu64
+               " arguments evaluated once each: %s\n",
+               segs.size(), tilings, work.size(), total, ok ? "the whole domain" : "INCOMPLETE");
+  return ok;
 }
 
 bool self_test_solver() {
@@ -468,7 +529,8 @@ bool validate(const std::vector<Segment>& segs, int threads) {
     }
   }
   Totals totals;
-  run_search(segs, work, delta, threads, totals);
+  std::vector<std::uint64_t> covered;
+  run_search(segs, work, delta, threads, totals, covered);
   using Key = std::pair<std::uint64_t, int>;
   std::vector<Key> got, want;
   for (const Case& c : totals.cases) {
@@ -528,7 +590,10 @@ int main(int argc, char** argv) {
 
   const long double delta = std::ldexp(1.0L, static_cast<int>(log2_delta));
   Totals totals;
-  run_search(segs, chunks(segs), delta, threads, totals, true);
+  const std::vector<Work> work = chunks(segs);
+  std::vector<std::uint64_t> covered;
+  run_search(segs, work, delta, threads, totals, covered, true);
+  const bool complete = covers_the_domain(segs, work, covered);
   // g = 1/4 = 2^40 2^-42, the one argument outside the binades.
   for (const Function f : {Function::kSin, Function::kCos}) {
     const int E = output_binade(f, kEndM, 42);
@@ -560,6 +625,6 @@ int main(int argc, char** argv) {
     std::printf("%s 0x%010" PRIx64 " %d %.2f %+.6e\n", name_of(c.function), c.m, c.q,
                 std::log2(std::fabs(c.distance)), c.distance);
   }
-  if (totals.failed || totals.points != expected) return 1;
+  if (totals.failed || !complete || totals.points != expected) return 1;
   return 0;
 }

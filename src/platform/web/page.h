@@ -13,14 +13,14 @@ inline constexpr int kResizeEvent = 2;
 /// kestrum_page_read()'s result when an event ended the wait.
 inline constexpr int kWokenByEvent = -1;
 
-/// Where kestrum_page_write() sends bytes: the emulator, and besides for the page's end notice,
-/// the process's standard output and error.
+/// Where kestrum_page_write() sends bytes: the page's screen, and besides for the page's end
+/// notice, the process's standard output and error.
 enum class Channel : int { kScreen = 0, kStandardOutput = 1, kStandardError = 2 };
 
 }  // namespace kestrum::platform::page
 
 extern "C" {
-/// The emulator's size now: rows * 256 + columns.
+/// The page's screen's size now: rows * 256 + columns.
 int kestrum_page_size();
 void kestrum_page_write(int channel, const char* bytes, std::size_t length);
 /// The pending events, taken: kBreakEvent and kResizeEvent bits.

@@ -1,12 +1,12 @@
 // The imports of the program's WebAssembly module (page.h), which hand each call to the page's
-// object for the run (web/kestrum-page.js).
+// object for the run (PageSide in web/kestrum-page.js).
 mergeInto(LibraryManager.library, {
   kestrum_page_size: function () {
     return Module['kestrumPage'].size();
   },
   kestrum_page_write: function (channel, bytes, length) {
-    // A copy: the emulator parses it later, when the program's buffer may hold other bytes.
-    Module['kestrumPage'].write(channel, HEAPU8.slice(bytes, bytes + length));
+    // The page draws the bytes before the call returns: a view of the program's memory serves.
+    Module['kestrumPage'].write(channel, HEAPU8.subarray(bytes, bytes + length));
   },
   kestrum_page_events: function () {
     return Module['kestrumPage'].takeEvents();

@@ -1,5 +1,5 @@
 // Signals on a web page. Two can come, both from the page: the break key (the interrupt key's)
-// and a resize of the emulator (the window size's). No other comes, and nothing is installed
+// and a resize of the page's screen (the window size's). No other comes, and nothing is installed
 // for it; no process can send one, and the program cannot stop.
 #include "platform/signals.h"
 

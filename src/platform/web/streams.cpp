@@ -1,4 +1,4 @@
-// Bytes to and from the page: the keys typed on the emulator, and what the program writes to it
+// Bytes to and from the page: the keys typed on the page, and what the program writes to it
 // and to its standard streams. The page takes every write at once and in whole.
 #include "platform/streams.h"
 

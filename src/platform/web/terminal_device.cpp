@@ -1,28 +1,28 @@
-// The page's terminal emulator as the program's terminal: always raw, its size the emulator's,
-// its erase key the one the emulator's Backspace sends.
+// The page's screen as the program's terminal: always raw, its size the page's, its erase key
+// the one the page's Backspace sends.
 #include "platform/terminal_device.h"
 
 #include "page.h"
 
 namespace kestrum::platform {
 namespace {
-constexpr unsigned char kEmulatorEraseKey = 127;
+constexpr unsigned char kPageEraseKey = 127;
 constexpr int kRowShift = 8;
 constexpr int kColumnMask = 0xFF;
 }  // namespace
 
-// The emulator answers the cursor query as a terminal does; the page's break key comes as the
-// interrupt key's signal, never as a key; nothing stops the run.
+// The page answers the cursor query from the rows it drew, as a terminal does; the page's break
+// key comes as the interrupt key's signal, never as a key; nothing stops the run.
 TerminalCapabilities terminal_capabilities() {
   TerminalCapabilities capabilities{};
   capabilities.present = true;
   capabilities.key_signals = bit(Signal::kInterruptKey);
   capabilities.answers_cursor_query = true;
-  capabilities.erase_key = kEmulatorEraseKey;
+  capabilities.erase_key = kPageEraseKey;
   return capabilities;
 }
 
-// The page shows its standard output on the emulator too.
+// The page shows its standard output on its screen too.
 bool standard_output_is_terminal() {
   return true;
 }
@@ -38,7 +38,7 @@ TerminalSize terminal_size() {
           static_cast<std::uint16_t>(size & kColumnMask)};
 }
 
-// The emulator hands over every key as it is typed, without echo, and the page's break key
+// The page hands over every key as it is typed, without echo, and the page's break key
 // always comes as the interrupt key's signal. Nothing is typed under other settings, and the
 // page never stops the run.
 TypedAhead enter_raw_mode(std::optional<unsigned char>, bool) {

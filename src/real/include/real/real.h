@@ -104,10 +104,13 @@ class Real {
   // plus the lowest kept bit carries out of the dropped bits exactly then. The carry runs on into
   // the exponent field, so all ones round up to the next power of two by themselves; it never
   // reaches the sign, which therefore needs no separate handling.
-  static constexpr std::uint64_t round_bits(std::uint64_t bits) {
-    const std::uint64_t odd = (bits >> kPadBits) & 1;
+  // A template, so that the proof tools can run the same step on symbolic bits.
+  template <typename Bits>
+  static constexpr Bits round_bits_of(Bits bits) {
+    const Bits odd = (bits >> kPadBits) & 1;
     return (bits + (kDroppedHalf - 1) + odd) & ~kDroppedMask;
   }
+  static constexpr std::uint64_t round_bits(std::uint64_t bits) { return round_bits_of(bits); }
 
   std::uint64_t bits_ = 0;
 };
