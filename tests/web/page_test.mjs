@@ -634,6 +634,21 @@ describe('phone', () => {
   });
 });
 
+describe('phone and screen readers', () => {
+  // At 320 px the error line fills its row exactly: the CR LF after it ends the line, though a
+  // full row's CR LF is otherwise the console's wrap.
+  test('the error line that fills its row is told once the run ends', async () => {
+    const session = await open({ viewport: kPhone });
+    await answer(session, 0, '3');
+    await answer(session, 1, 'abc');
+    const line = (await ending(session)).split('\n')[1];
+    assert.match(line, kErrorLine);
+    assert.equal(line.length, (await screen(session)).columns, 'a full row');
+    assert.deepEqual((await told(session)).slice(-2), ['abc', line]);
+    await close(session);
+  });
+});
+
 describe('keyboard and screen readers', () => {
   async function wholeRun(session) {
     for (const [i, a] of ['3', '0', '4', '90'].entries()) await answer(session, i, a);
