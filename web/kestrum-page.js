@@ -227,6 +227,12 @@ class Screen {
     if (this.lines[start].told === 0) this.tell(start, this.row + 1);
   }
 
+  /// Tells what is left untold of the line the cursor is on or has just left: at the end of a
+  /// run, a line that filled its last row exactly (its CR LF taken for a wrap) is told too.
+  tellRest() {
+    this.tell(this.lineStart(this.row), this.row + 1);
+  }
+
   tell(start, end) {
     const text = this.lineText(start, end);
     const first = this.lines[start];
@@ -384,6 +390,7 @@ class PageSide {
   end(status) {
     this.ended = true;
     this.keys.length = 0;
+    this.screen.tellRest();
     queueMicrotask(() => this.onEnd(status, this.standardOutput));
   }
 
