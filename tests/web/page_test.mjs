@@ -634,6 +634,23 @@ describe('phone', () => {
   });
 });
 
+describe('phone, the window changed after the end', () => {
+  // The key row is hidden at the end: the rows that fit are counted again once it is back.
+  test('Run again fits the rows to the height left by the key row', async () => {
+    const session = await open({ viewport: kPhone });
+    await answer(session, 0, '3');
+    await answer(session, 1, 'abc');
+    await ending(session);
+    await session.page.setViewport({ ...kPhone, height: 400 });
+    await session.page.click('#again');
+    await waitForPrompt(session, 0);
+    const fit = await session.page.evaluate(() => [document.documentElement.scrollHeight,
+      document.getElementById('key-row').getBoundingClientRect().bottom + window.scrollY]);
+    assert.ok(fit.every((bottom) => bottom <= 400), `page ${fit[0]}, key row ${fit[1]}`);
+    await close(session);
+  });
+});
+
 describe('phone and screen readers', () => {
   // At 320 px the error line fills its row exactly: the CR LF after it ends the line, though a
   // full row's CR LF is otherwise the console's wrap.
