@@ -503,6 +503,8 @@ function focusKeys() {
 async function run() {
   again.hidden = true;
   keyRow.hidden = false;
+  // The window may have changed while the key row was hidden: the rows are counted again.
+  fit();
   status.textContent = '';
   log.replaceChildren();
   screen.reset(screen.rows, screen.columns);
@@ -613,5 +615,4 @@ document.fonts?.ready.then(fit);
 
 // For the tests and the benchmarks: the screen, and each key's bytes as the page sends them.
 globalThis.kestrum = { screen, listen: (listener) => listeners.push(listener) };
-fit();
 run();
