@@ -634,7 +634,7 @@ describe('phone', () => {
   });
 });
 
-describe('phone, the window changed after the end', () => {
+describe('phone, at the end', () => {
   // The key row is hidden at the end: the rows that fit are counted again once it is back.
   test('Run again fits the rows to the height left by the key row', async () => {
     const session = await open({ viewport: kPhone });
@@ -649,9 +649,7 @@ describe('phone, the window changed after the end', () => {
     assert.ok(fit.every((bottom) => bottom <= 400), `page ${fit[0]}, key row ${fit[1]}`);
     await close(session);
   });
-});
 
-describe('phone and screen readers', () => {
   // At 320 px the error line fills its row exactly: the CR LF after it ends the line, though a
   // full row's CR LF is otherwise the console's wrap.
   test('the error line that fills its row is told once the run ends', async () => {
