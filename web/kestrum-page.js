@@ -307,7 +307,9 @@ class Screen {
   render() {
     for (const i of this.dirty) this.rowElements[i].textContent = rowText(this.lines[i]);
     this.dirty.clear();
-    const place = `translate(${this.column * this.cell.width}px, ${this.row * this.cell.height}px)`;
+    // In the screen's own units (a column is 1ch, a row 1.25em): the cell measured in pixels is
+    // zoomed when the page is.
+    const place = `translate(${this.column}ch, ${this.row * 1.25}em)`;
     this.cursorElement.style.transform = place;
     this.keysElement.style.transform = place;
   }
@@ -543,7 +545,7 @@ function fit() {
   const within = (value, least, most) => Math.max(least, Math.min(most, Math.floor(value)));
   const columns = within(width / screen.cell.width, kLeastColumns, kColumns);
   const rows = within(height / screen.cell.height, kLeastRows, kRows);
-  screenBox.style.width = `${columns * screen.cell.width}px`;
+  screenBox.style.width = `${columns}ch`;
   if (rows !== screen.rows || columns !== screen.columns) {
     screen.resize(rows, columns);
     page?.resized();
