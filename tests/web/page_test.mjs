@@ -754,32 +754,35 @@ describe('layout and focus', () => {
 
   // Zoomed by the page's own CSS, as some readers' tools do: the screen is sized in its own
   // units, not in the zoomed pixels that it measures its cells in.
-  test('zoomed to 200% by CSS: no horizontal scrolling, the cursor after the prompt', async () => {
-    const session = await open({ viewport: { width: 1280, height: 500 } });
-    const { page } = session;
-    await page.evaluate(() => {
-      document.documentElement.style.zoom = '2';
-      window.dispatchEvent(new Event('resize'));
+  for (const [width, zoom] of [[1280, '2'], [1000, '3']]) {
+    test(`zoomed by CSS to ${zoom * 100}% at ${width} px: it fits, the cursor after the text`, async () => {
+      const session = await open({ viewport: { width, height: 500 } });
+      const { page } = session;
+      await page.evaluate((z) => {
+        document.documentElement.style.zoom = z;
+        window.dispatchEvent(new Event('resize'));
+      }, zoom);
+      await type(session, '5');
+      const fit = await page.evaluate(() => {
+        const box = (id) => document.getElementById(id).getBoundingClientRect();
+        const row = document.querySelectorAll('#rows .row')[kestrum.screen.row];
+        const range = document.createRange();
+        range.selectNodeContents(row);
+        return { scrollWidth: document.documentElement.scrollWidth,
+          clientWidth: document.documentElement.clientWidth, screen: box('screen').right,
+          text: range.getBoundingClientRect().right, cursor: box('cursor').left };
+      });
+      assert.ok(fit.scrollWidth <= fit.clientWidth, `scroll width ${fit.scrollWidth}`);
+      assert.ok(fit.screen <= fit.clientWidth, `screen's right edge ${fit.screen}`);
+      assert.ok(Math.abs(fit.cursor - fit.text) < 1,
+        `cursor at ${fit.cursor}, text ends ${fit.text}`);
+      for (const [i, a] of ['', '0', '4', '90'].entries()) await answer(session, i, a);
+      await ending(session);
+      assert.ok(await page.evaluate(() => document.getElementById('again').getBoundingClientRect()
+        .bottom <= window.innerHeight), 'Run again in view');
+      await close(session);
     });
-    await type(session, '5');
-    const fit = await page.evaluate(() => {
-      const box = (id) => document.getElementById(id).getBoundingClientRect();
-      const row = document.querySelectorAll('#rows .row')[kestrum.screen.row];
-      const range = document.createRange();
-      range.selectNodeContents(row);
-      return { scrollWidth: document.documentElement.scrollWidth,
-        clientWidth: document.documentElement.clientWidth, screen: box('screen').right,
-        text: range.getBoundingClientRect().right, cursor: box('cursor').left };
-    });
-    assert.ok(fit.scrollWidth <= fit.clientWidth, `scroll width ${fit.scrollWidth}`);
-    assert.ok(fit.screen <= fit.clientWidth, `screen's right edge ${fit.screen}`);
-    assert.ok(Math.abs(fit.cursor - fit.text) < 1, `cursor at ${fit.cursor}, text ends ${fit.text}`);
-    for (const [i, a] of ['', '0', '4', '90'].entries()) await answer(session, i, a);
-    await ending(session);
-    assert.ok(await page.evaluate(() => document.getElementById('again').getBoundingClientRect()
-      .bottom <= window.innerHeight), 'Run again in view');
-    await close(session);
-  });
+  }
 
   test('a click on the background gives the keys back', async () => {
     const session = await open({ viewport: { width: 1000, height: 800 } });
