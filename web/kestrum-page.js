@@ -534,10 +534,12 @@ function fit() {
   probe.remove();
   screen.cell = { width: box.width / kColumns, height: box.height };
   if (!(box.width > 0 && box.height > 0)) return;
-  const padding = 2 * parseFloat(getComputedStyle(document.querySelector('main')).paddingLeft);
+  // Measured as laid out, as the cell is: zoomed by CSS, the styles' lengths are not.
+  const screenPlace = screenBox.getBoundingClientRect();
+  const main = document.querySelector('main').getBoundingClientRect();
+  const padding = 2 * (screenPlace.left - main.left);
   const width = document.documentElement.clientWidth - padding;
-  const keysHeight = keyRow.hidden ? 0 : keyRow.getBoundingClientRect().height +
-    parseFloat(getComputedStyle(keyRow).marginTop);
+  const keysHeight = keyRow.hidden ? 0 : keyRow.getBoundingClientRect().bottom - screenPlace.bottom;
   // The visual viewport at the page's own scale: a pinch zoom changes no row.
   const viewport = window.visualViewport;
   const height = (viewport ? viewport.height * viewport.scale : window.innerHeight) - padding -
