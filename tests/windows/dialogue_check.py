@@ -2,8 +2,9 @@
 """The Windows program under wine against the native one, with the answers on standard input:
 the same standard output and standard error, byte for byte, and the same exit status, for the
 end-to-end tests' vector cases (the answers of each), their editing cases' keys sent as bytes,
-bad answers, ended and broken input, and the command-line options; standard input a pipe, a file
-for some, and a folder.
+bad answers, ended and broken input, and the command-line options (non-ASCII ones named in UTF-8,
+none taken for an option it only looks like); standard input a pipe, a file for some, and a
+folder; standard output a pipe with no reader.
 
 Usage: dialogue_check.py NATIVE_PROGRAM WINDOWS_PROGRAM.exe WINE_SCRIPT DIALOGUE_TABLE.json
 """
@@ -36,7 +37,8 @@ def cases(table):
     yield "break code", [], "3\n\x03"
     yield "bytes above 127", [], "3\xe9\n0\n4\n90\n"
     for arguments in (["--help"], ["-h"], ["--version"], ["-V"], ["--frob"], ["-V", "-V"],
-                      ["bad\x01"]):
+                      ["bad\x01"], ["\u00e9"], ["\u2212h"], ["\uff0d\uff0dversion"],
+                      ["--", "\u00e9\u00a0"]):
         yield " ".join(arguments), arguments, ""
 
 
@@ -57,6 +59,17 @@ def run(command, stdin_bytes, as_file):
             done = subprocess.run(command, input=stdin_bytes, capture_output=True,
                                   timeout=TIMEOUT_S)
     return done.stdout, done.stderr, done.returncode
+
+
+def run_to_closed_pipe(command):
+    reader, writer = os.pipe()
+    os.close(reader)
+    try:
+        done = subprocess.run(command, input=b"3\n0\n4\n90\n", stdout=writer,
+                              stderr=subprocess.PIPE, timeout=TIMEOUT_S)
+    finally:
+        os.close(writer)
+    return done.stderr, done.returncode
 
 
 def main():
@@ -87,6 +100,14 @@ def main():
     if got != expected:
         failures += 1
         print(f"FAIL standard input a folder:\n  native {expected!r}\n  windows {got!r}")
+    # Standard output a pipe whose reader has gone: the failed write named on standard error.
+    count += 1
+    expected = run_to_closed_pipe([native])
+    got = run_to_closed_pipe([wine, windows])
+    if got != expected:
+        failures += 1
+        print(f"FAIL standard output a pipe with no reader:\n  native {expected!r}\n"
+              f"  windows {got!r}")
     print(f"{count - failures} passed, {failures} failed")
     sys.exit(1 if failures else 0)
 

@@ -187,6 +187,35 @@ def main():
             assert_status(s, 255)
         return run
 
+    def erase_across_the_wrap(s):
+        # An answer longer than the row wraps onto the next; Backspace takes it back across the
+        # wrap, and Esc clears what is left, the cursor after the prompt again.
+        prompt_row(s, 0)
+        s.type("3\r")
+        prompt_row(s, 1)
+        column = len(prompts[1])
+        wrapped = COLUMNS - column + 4
+        s.type("1" * wrapped)
+        s.wait_for_row(first + 2, "1111")
+        s.tmux("send-keys", *["BSpace"] * 6)
+        prompt_row(s, 1, "1" * (wrapped - 6))
+        s.wait_for_row(first + 2, "")
+        s.wait_for("the cursor is not at the row's last column but one",
+                   lambda: s.cursor() == (first + 1, COLUMNS - 2))
+        s.type("22")
+        prompt_row(s, 1, "1" * (wrapped - 6) + "22")
+        s.type("2")
+        s.wait_for_row(first + 2, "2")
+        s.tmux("send-keys", "Escape")
+        prompt_row(s, 1)
+        s.wait_for_row(first + 2, "")
+        s.wait_for("the cursor is not after the prompt",
+                   lambda: s.cursor() == (first + 1, column))
+        s.type("0\r")
+        prompt_row(s, 2)
+        s.tmux("send-keys", "C-c")
+        assert_status(s, 255)
+
     passed = failed = 0
     with tempfile.TemporaryDirectory() as folder:
         def plain():
@@ -194,6 +223,7 @@ def main():
 
         cases = [("whole dialogue", plain, whole_dialogue), ("break key", plain, break_key),
                  ("bad answer", plain, bad_answer), ("glyphs", plain, glyphs),
+                 ("erase across the wrap", plain, erase_across_the_wrap),
                  ("transcript", *transcript(folder))]
         cases += [("editing " + c["name"], plain, editing(c)) for c in table["editCases"]]
         for name, start, check in cases:

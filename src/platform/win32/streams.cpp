@@ -3,16 +3,19 @@
 // The console is not a byte stream here: its keys come as input events, and text goes to its
 // screen buffer. The console's bytes are turned into calls: text (UTF-8) is written as UTF-16
 // with WriteConsoleW, carriage return, line feed and backspace as the console processes them,
-// and its three sequences become buffer calls: the clear fills the buffer with blanks, home sets
+// and its sequences become buffer calls: the clear fills the buffer with blanks, home sets
 // the cursor, and the cursor query reads the cursor's place and answers it among the keys, as a
-// terminal would. Sequences written to the console would be counted as text by some consoles.
-// Key events become the bytes a terminal sends: characters as UTF-8, Esc, Enter and Backspace as
-// their codes, Alt with a key as Esc and the key; cursor and function keys give nothing.
+// terminal would; the erase back across a wrap (up a row, right by a count, erase to the row's
+// end) moves the cursor and blanks the cells. Sequences written to the console would be counted as
+// text by some consoles. Key events become the bytes a terminal sends: characters as UTF-8, Esc,
+// Enter and Backspace as their codes, Alt with a key as Esc and the key; cursor and function keys
+// give nothing.
 //
 // A standard stream that is not the console (a file, a pipe) is read and written as it is,
 // byte for byte, so that a script gets the same bytes as on Linux.
 #include "platform/streams.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -159,6 +162,27 @@ void clear(HANDLE out) {
   g_output.calls += 4;
 }
 
+// The cursor up or right by `count` (0 meaning 1, as for a terminal), kept within the window.
+void move_cursor(HANDLE out, int up, int right) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (GetConsoleScreenBufferInfo(out, &info) == 0) return;
+  const int row = std::max<int>(info.dwCursorPosition.Y - up, info.srWindow.Top);
+  const int column = std::min<int>(info.dwCursorPosition.X + right, info.srWindow.Right);
+  SetConsoleCursorPosition(out, COORD{static_cast<SHORT>(column), static_cast<SHORT>(row)});
+  ++g_output.calls;
+}
+
+// Blanks from the cursor to the end of its row in the current colours; the cursor stays.
+void erase_to_row_end(HANDLE out) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (GetConsoleScreenBufferInfo(out, &info) == 0) return;
+  const auto cells = static_cast<DWORD>(info.dwSize.X - info.dwCursorPosition.X);
+  DWORD done = 0;
+  FillConsoleOutputCharacterW(out, L' ', cells, info.dwCursorPosition, &done);
+  FillConsoleOutputAttribute(out, info.wAttributes, cells, info.dwCursorPosition, &done);
+  g_output.calls += 2;
+}
+
 void home(HANDLE out) {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (GetConsoleScreenBufferInfo(out, &info) == 0) return;
@@ -172,6 +196,10 @@ void act_on_sequence(HANDLE out, unsigned char final_byte) {
   if (final_byte == 'J' && parameter == kClearParameter) clear(out);
   if (final_byte == 'H' && parameter == 0) home(out);
   if (final_byte == 'n' && parameter == kCursorQueryParameter) answer_cursor_query(out);
+  const int count = parameter == 0 ? 1 : parameter;
+  if (final_byte == 'A') move_cursor(out, count, 0);
+  if (final_byte == 'C') move_cursor(out, 0, count);
+  if (final_byte == 'K' && parameter == 0) erase_to_row_end(out);
 }
 
 WriteResult write_console(std::string_view bytes) {
@@ -408,8 +436,10 @@ std::string_view description_of(int error) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
       return "No space left on device";
+    // The pipe's reader gone: Windows says it is being closed, wine that nothing is connected.
     case ERROR_BROKEN_PIPE:
     case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:
       return "Broken pipe";
     case ERROR_INVALID_HANDLE:
     case ERROR_ACCESS_DENIED:
