@@ -34,7 +34,7 @@ void StreamTerminal::discard_input() {
 void StreamTerminal::report_early_end() {
   // A read that failed is named as the failure it is, never as an end of the answers.
   if (input_.failure() != 0) {
-    platform::name_input_failure(input_.failure());
+    platform::name_read_failure(platform::Stream::kStandardInput, input_.failure());
     return;
   }
   [[maybe_unused]] const platform::WriteResult ignored =

@@ -37,6 +37,8 @@ class TerminalInput {
   /// terminal taken not to answer), holding back the keys that come meanwhile; nullopt when none
   /// came in time, or the run is to end. A stop that comes meanwhile is taken after it.
   std::optional<CursorPosition> await_cursor_report(int timeout_ms);
+  /// The system's code of the read that failed and so ended the keys, or 0 where they ended.
+  int failure() const { return input_.failure(); }
   /// Drops the held keys and those read but not handed out.
   void discard() {
     held_.clear();

@@ -44,7 +44,12 @@ platform::WriteResult TtyTerminal::write(std::string_view bytes) {
   if (line_feed_returns_ && bytes.size() <= kLongestWrite) {
     bytes = for_returning_line_feeds(bytes, translated_);
   }
-  return platform::write_fully(platform::Stream::kTerminal, bytes);
+  const platform::WriteResult result = platform::write_fully(platform::Stream::kTerminal, bytes);
+  // A terminal that cannot be written for good is named as standard output is, once: the
+  // console sends it nothing more.
+  if (result.outcome == platform::WriteOutcome::kFailed)
+    platform::name_write_failure(platform::Stream::kTerminal, result.error);
+  return result;
 }
 
 ScreenSize screen_size_of(platform::TerminalSize reported, ScreenSize fallback) {
@@ -100,6 +105,11 @@ ReadResult TtyTerminal::read(int timeout_ms) {
     return ReadResult::of(ReadResult::Kind::kBreak);
   }
   return input;
+}
+
+void TtyTerminal::report_early_end() {
+  // A hang-up needs no word; a read that failed otherwise is named.
+  platform::name_read_failure(platform::Stream::kTerminal, input_.failure());
 }
 
 void TtyTerminal::discard_input() {

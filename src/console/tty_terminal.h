@@ -60,6 +60,8 @@ class TtyTerminal final : public Terminal {
     return input_.await_cursor_report(timeout_ms);
   }
   void discard_input() override;
+  // Names a read of the terminal that failed for good, where one ended the keys.
+  void report_early_end() override;
   // Raw mode again; a line feed typed meanwhile under the normal settings is an Enter.
   void resume() override;
 

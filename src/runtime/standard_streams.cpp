@@ -8,7 +8,7 @@ platform::WriteResult write_standard_output(std::string_view text) {
   const platform::WriteResult result =
       platform::write_fully(platform::Stream::kStandardOutput, text);
   if (result.outcome == platform::WriteOutcome::kFailed)
-    platform::name_output_failure(result.error);
+    platform::name_write_failure(platform::Stream::kStandardOutput, result.error);
   return result;
 }
 

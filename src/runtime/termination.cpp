@@ -30,7 +30,8 @@ std::uint8_t status_of(Closing closing, std::uint8_t requested) {
 // The error line goes out once the terminal's settings are back, while the run's signal
 // handling is still in force: an output that takes nothing is given up once an end is asked for.
 // A reader that has gone leaves the status the error's. Where standard output is not a terminal
-// but there is one, the dialogue is on that terminal, and the line is shown there too.
+// but there is one, the dialogue is on that terminal, and the line is shown there too; a
+// terminal that cannot show it is named, as the console names it.
 platform::WriteOutcome write_error_line(std::uint16_t code, Location where) {
   const bool plain = plain_line_ends();
   const platform::WriteOutcome written =
@@ -38,11 +39,11 @@ platform::WriteOutcome write_error_line(std::uint16_t code, Location where) {
                             format_error_line(code, where, plain ? kPlainLineEnd : kLineEnd).view())
           .outcome;
   if (!plain || !platform::terminal_capabilities().present) return written;
-  const platform::WriteOutcome shown =
-      platform::write_fully(platform::Stream::kTerminal,
-                            format_error_line(code, where, kLineEnd).view())
-          .outcome;
-  return shown == platform::WriteOutcome::kAbandoned ? shown : written;
+  const platform::WriteResult shown = platform::write_fully(
+      platform::Stream::kTerminal, format_error_line(code, where, kLineEnd).view());
+  if (shown.outcome == platform::WriteOutcome::kFailed)
+    platform::name_write_failure(platform::Stream::kTerminal, shown.error);
+  return shown.outcome == platform::WriteOutcome::kAbandoned ? shown.outcome : written;
 }
 
 [[noreturn]] void terminate(std::uint16_t code, const Location* where) {

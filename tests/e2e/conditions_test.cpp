@@ -589,5 +589,40 @@ TEST(Descriptors, NoneLeftToOpenStandardInputIsTheTerminal) {
   }
 }
 
+// A terminal that fails for good for a reason other than its going away (a hang-up, which ends
+// the run without a word) is named in one line on standard error, status 255, with the settings
+// put back: never a silent end.
+TEST(Descriptors, FailuresOfTheTerminalAreNamed) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizer build's program opens its shared libraries";
+  const struct {
+    const char* name;
+    int open_files_limit;
+    bool stdin_read_only;
+    std::string errors;
+    bool screen_shown;  // the writes work: the prompt is shown and its row ended
+  } cases[] = {
+      {"standard input the terminal for reading only, no descriptor left: the first write fails", 3,
+       true, "kestrum: cannot write to the terminal: Bad file descriptor\n", false},
+      {"no descriptor at all, not even for poll: the first wait is refused", 0, false,
+       "kestrum: cannot read the terminal: Invalid argument\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession session(
+        kProgram, {},
+        {.open_files_limit = c.open_files_limit, .stdin_read_only = c.stdin_read_only});
+    const ExitResult result = session.wait_for_exit(std::chrono::seconds(2));
+    ASSERT_TRUE(result.ended) << "still running:\n" << session.screen_text();
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(session.standard_error(), c.errors);
+    if (c.screen_shown) {
+      EXPECT_TRUE(session.screen_contains(on_screen(kPrompts[0]))) << session.screen_text();
+      EXPECT_EQ(session.cursor().column, 0) << session.screen_text();
+    }
+    expect_settings_restored(session);
+  }
+}
+
 }  // namespace
 }  // namespace kestrum::testing

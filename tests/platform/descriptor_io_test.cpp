@@ -3,9 +3,11 @@
 // asked for.
 #include "descriptor_io.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <string>
@@ -91,6 +93,33 @@ TEST(WriteDescriptor, OutputToAClosedTerminalFails) {
   unsigned char bytes[8];
   EXPECT_EQ(detail::read_descriptor(slave, bytes, -1, FirstStep::kWait).outcome, ReadOutcome::kEnd);
   close(slave);
+}
+
+// With the limit on open files at 0 the system refuses every wait (poll takes no more entries
+// than that limit): a read that must wait and a write to a full pipe fail with its reason, as a
+// failure to name, neither ending the input nor spinning on the write. The child is ended by an
+// alarm where it spins.
+TEST(ReadDescriptor, AWaitTheSystemRefusesIsAFailure) {
+  const auto result = testing::run_in_child([] {
+    alarm(5);
+    int empty[2];
+    int full[2];
+    if (pipe2(empty, O_NONBLOCK) != 0 || pipe2(full, O_NONBLOCK) != 0) _exit(10);
+    const std::string fill(1 << 16, 'x');
+    while (write(full[1], fill.data(), fill.size()) > 0) {
+    }
+    const rlimit none{0, 0};
+    if (setrlimit(RLIMIT_NOFILE, &none) != 0) _exit(11);
+    unsigned char byte = 0;
+    for (const FirstStep first : {FirstStep::kWait, FirstStep::kRead}) {
+      const Received got = detail::read_descriptor(empty[0], {&byte, 1}, -1, first);
+      if (got.outcome != ReadOutcome::kFailed || got.error != EINVAL) _exit(12);
+    }
+    const WriteResult written = detail::write_descriptor(full[1], "more");
+    if (written.outcome != WriteOutcome::kFailed || written.error != EINVAL) _exit(13);
+  });
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exit_status, 0);
 }
 
 // A blocking pipe that is full, written once the run is to end: given up at once, and the

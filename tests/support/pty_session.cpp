@@ -63,14 +63,15 @@ ChildSetup on_terminal(int tty, int out_fd, int err_fd, const PtyOptions& option
   ChildSetup setup;
   setup.ignored_signals = options.ignored_signals;
   setup.blocked_signals = options.blocked_signals;
-  if (options.open_files_limit > 0) {
-    const auto limit = static_cast<rlim_t>(options.open_files_limit);
+  if (options.open_files_limit) {
+    const auto limit = static_cast<rlim_t>(*options.open_files_limit);
     setup.before_exec = [limit] {
       const rlimit open_files{limit, limit};
       setrlimit(RLIMIT_NOFILE, &open_files);
     };
   }
   setup.in = options.stdin_fd < 0 ? tty : options.stdin_fd;
+  if (options.stdin_read_only) setup.in = open(ttyname(tty), O_RDONLY | O_NOCTTY);
   setup.out = out_fd < 0 ? tty : out_fd;
   setup.err = options.stderr_to_terminal ? tty : err_fd;
   return setup;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,9 +56,12 @@ struct PtyOptions {
   std::vector<int> ignored_signals{};
   // Signals the program finds blocked when it starts.
   std::vector<int> blocked_signals{};
-  // The most descriptors the program may have open (RLIMIT_NOFILE), where not 0: 3 leaves it
-  // none beyond its standard ones.
-  int open_files_limit = 0;
+  // The most descriptors the program may have open (RLIMIT_NOFILE), where given: 3 leaves it
+  // none beyond its standard ones, 0 not even one for poll to look at.
+  std::optional<int> open_files_limit{};
+  // Standard input is the terminal opened for reading only (`exec 0</dev/tty` at a shell), not
+  // the descriptor the terminal's output uses (not with stdin_fd).
+  bool stdin_read_only = false;
 };
 
 class PtySession {

@@ -14,6 +14,8 @@
 namespace kestrum::platform::detail {
 namespace {
 
+// kFailed: the system refused the wait (poll takes no more entries than the limit on open
+// files, which may be 0), and errno says why.
 enum class Wait : unsigned char { kReady, kTimeout, kWoken, kFailed };
 
 // Where the wake pipe or the stops' descriptor could not be opened (no descriptor left), a wait
@@ -105,7 +107,13 @@ WriteResult write_descriptor(int fd, std::string_view bytes) {
     } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       // The descriptor takes nothing now: wait for it, unless the run is ending.
       if (end_requested()) continue;
-      if (wait_for(fd, POLLOUT, -1) == Wait::kWoken) woken = true;
+      const Wait waited = wait_for(fd, POLLOUT, -1);
+      if (waited == Wait::kFailed) {
+        result.outcome = WriteOutcome::kFailed;
+        result.error = errno;
+        break;
+      }
+      if (waited == Wait::kWoken) woken = true;
     } else {
       result.outcome = WriteOutcome::kFailed;
       result.error = written < 0 ? errno : EIO;
@@ -135,7 +143,7 @@ Received read_descriptor(int fd, std::span<unsigned char> into, int timeout_ms, 
         case Wait::kWoken:
           return {ReadOutcome::kWoken, 0};
         case Wait::kFailed:
-          return {ReadOutcome::kEnd, 0};
+          return {ReadOutcome::kFailed, 0, errno};
       }
     } else if (end_requested()) {
       return {ReadOutcome::kWoken, 0};
@@ -153,7 +161,8 @@ Received read_descriptor(int fd, std::span<unsigned char> into, int timeout_ms, 
       continue;
     }
     // EIO is a terminal's hang-up; anything else (a folder, a descriptor open for writing
-    // only) is a failure to be named, not an end of the input.
+    // only, on a standard stream or the terminal) is a failure to be named, not an end of the
+    // input.
     if (errno == EIO) return {ReadOutcome::kEnd, 0};
     return {ReadOutcome::kFailed, 0, errno};
   }

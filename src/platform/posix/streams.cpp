@@ -1,5 +1,5 @@
 // The terminal and the standard streams as descriptors, and the line on standard error that
-// names a failed write to standard output or a failed read of standard input.
+// names a failed write or a failed read of one of them.
 #include "platform/streams.h"
 
 #include <errno.h>
@@ -15,13 +15,15 @@
 namespace kestrum::platform {
 namespace {
 
-constexpr std::string_view kFailureLead = "kestrum: cannot write to standard output: ";
-constexpr std::string_view kInputFailureLead = "kestrum: cannot read standard input: ";
+constexpr std::string_view kWriteFailureLead = "kestrum: cannot write to ";
+constexpr std::string_view kReadFailureLead = "kestrum: cannot read ";
+constexpr std::string_view kReasonLead = ": ";
 constexpr std::string_view kUnknownError = "unknown error";
 constexpr std::size_t kFailureLineCapacity = 128;
 
 /// The system's description of an error code. strerrordesc_np is the GNU C library's: it takes
-/// no locale and no buffer; elsewhere the few codes a write can fail with are named here.
+/// no locale and no buffer; elsewhere the few codes a read, a write or a wait can fail with are
+/// named here.
 std::string_view description_of(int error) {
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 32))
   const char* description = strerrordesc_np(error);
@@ -42,11 +44,28 @@ std::string_view description_of(int error) {
       return "Is a directory";
     case EDQUOT:
       return "Disk quota exceeded";
+    case EINVAL:
+      return "Invalid argument";
     default:
       break;
   }
 #endif
   return kUnknownError;
+}
+
+// What a failure line calls the stream.
+std::string_view name_of(Stream stream) {
+  switch (stream) {
+    case Stream::kTerminal:
+      return "the terminal";
+    case Stream::kStandardInput:
+      return "standard input";
+    case Stream::kStandardOutput:
+      return "standard output";
+    case Stream::kStandardError:
+      return "standard error";
+  }
+  return {};
 }
 
 int descriptor_of(Stream stream) {
@@ -63,12 +82,14 @@ int descriptor_of(Stream stream) {
   return -1;
 }
 
-// One line, `lead` then the error's description, in one write.
-void name_failure(std::string_view lead, int error) {
+// One line, `lead`, the stream's name, then the error's description, in one write.
+void name_failure(std::string_view lead, Stream stream, int error) {
+  if (error == 0) return;
   const std::string_view reason = description_of(error);
   char line[kFailureLineCapacity];
   std::size_t length = 0;
-  for (const std::string_view piece : {lead, reason, std::string_view("\n")}) {
+  for (const std::string_view piece :
+       {lead, name_of(stream), kReasonLead, reason, std::string_view("\n")}) {
     for (const char c : piece) {
       if (length < sizeof line) line[length++] = c;
     }
@@ -84,7 +105,10 @@ WriteResult write_fully(Stream stream, std::string_view bytes) {
   if (stream == Stream::kStandardOutput && detail::closed_at_start(STDOUT_FILENO)) {
     return {WriteOutcome::kFailed, EBADF, 0};
   }
-  return detail::write_descriptor(descriptor_of(stream), bytes);
+  WriteResult result = detail::write_descriptor(descriptor_of(stream), bytes);
+  // A write to a terminal that has hung up fails with EIO: it has gone, which needs no word.
+  if (stream == Stream::kTerminal && result.error == EIO) result.error = 0;
+  return result;
 }
 
 Received read_some(Stream stream, std::span<unsigned char> into, int timeout_ms) {
@@ -92,20 +116,16 @@ Received read_some(Stream stream, std::span<unsigned char> into, int timeout_ms)
     return {ReadOutcome::kFailed, 0, EBADF};
   }
   const bool terminal = stream == Stream::kTerminal;
-  const Received got =
-      detail::read_descriptor(descriptor_of(stream), into, timeout_ms,
-                              terminal ? detail::FirstStep::kWait : detail::FirstStep::kRead);
-  // The terminal never fails: an error there is its hang-up, the end of its keys.
-  if (terminal && got.outcome == ReadOutcome::kFailed) return {ReadOutcome::kEnd, 0};
-  return got;
+  return detail::read_descriptor(descriptor_of(stream), into, timeout_ms,
+                                 terminal ? detail::FirstStep::kWait : detail::FirstStep::kRead);
 }
 
-void name_output_failure(int error) {
-  name_failure(kFailureLead, error);
+void name_write_failure(Stream stream, int error) {
+  name_failure(kWriteFailureLead, stream, error);
 }
 
-void name_input_failure(int error) {
-  name_failure(kInputFailureLead, error);
+void name_read_failure(Stream stream, int error) {
+  name_failure(kReadFailureLead, stream, error);
 }
 
 }  // namespace kestrum::platform

@@ -52,9 +52,10 @@ Received read_some(Stream stream, std::span<unsigned char> into, int timeout_ms)
 
 // The page takes every write whole (write_fully() never fails here), so there is no failure to
 // name.
-void name_output_failure(int) {}
+void name_write_failure(Stream, int) {}
 
-// The page's standard input is never read: there is no failure to name.
-void name_input_failure(int) {}
+// The page's reads never fail (its standard input has ended before it began): there is no
+// failure to name.
+void name_read_failure(Stream, int) {}
 
 }  // namespace kestrum::platform

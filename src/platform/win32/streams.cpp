@@ -91,6 +91,13 @@ HANDLE handle_of(Stream stream) {
   return INVALID_HANDLE_VALUE;
 }
 
+// The system's code of a call that failed, never 0, so that the failure is named: one that
+// leaves none is an I/O error.
+DWORD last_error() {
+  const DWORD error = GetLastError();
+  return error != 0 ? error : ERROR_GEN_FAILURE;
+}
+
 bool flush_text(HANDLE out) {
   Output& o = g_output;
   if (o.text_length == 0) return true;
@@ -99,7 +106,7 @@ bool flush_text(HANDLE out) {
   const BOOL ok =
       WriteConsoleW(out, o.text.data(), static_cast<DWORD>(o.text_length), &written, nullptr);
   o.text_length = 0;
-  if (ok == 0) o.error = GetLastError();
+  if (ok == 0) o.error = last_error();
   return ok != 0;
 }
 
@@ -329,16 +336,25 @@ std::size_t bytes_of(const KEY_EVENT_RECORD& key, unsigned char* into) {
 }
 
 // The keys of the console's waiting events, as many as fit; a resize is noted as the window
-// size's signal. Returns the bytes, or a wake where a caught signal came.
+// size's signal. Returns the bytes, or the failure of the console's input where it gave none.
 Received take_events(std::span<unsigned char> into, bool& signalled) {
   const HANDLE in = detail::console_input();
   std::size_t count = 0;
   DWORD waiting = 0;
-  while (count + kKeyBytesMax <= into.size() && GetNumberOfConsoleInputEvents(in, &waiting) != 0 &&
-         waiting > 0) {
+  for (;;) {
+    if (count + kKeyBytesMax > into.size()) break;
+    if (GetNumberOfConsoleInputEvents(in, &waiting) == 0) {
+      if (count == 0) return {ReadOutcome::kFailed, 0, static_cast<int>(last_error())};
+      break;
+    }
+    if (waiting == 0) break;
     INPUT_RECORD record;
     DWORD read = 0;
-    if (ReadConsoleInputW(in, &record, 1, &read) == 0 || read == 0) break;
+    if (ReadConsoleInputW(in, &record, 1, &read) == 0) {
+      if (count == 0) return {ReadOutcome::kFailed, 0, static_cast<int>(last_error())};
+      break;
+    }
+    if (read == 0) break;
     if (record.EventType == KEY_EVENT) {
       unsigned char bytes[kKeyBytesMax];
       const std::size_t n = bytes_of(record.Event.KeyEvent, bytes);
@@ -368,11 +384,13 @@ Received read_console(std::span<unsigned char> into, int timeout_ms) {
     if (woken()) return {ReadOutcome::kWoken, 0};
     bool signalled = false;
     const Received got = take_events(into, signalled);
-    if (got.count > 0) return got;
+    if (got.count > 0 || got.outcome == ReadOutcome::kFailed) return got;
     if (signalled) return {ReadOutcome::kWoken, 0};
     const DWORD result = WaitForMultipleObjects(2, waits, FALSE, remaining(start, timeout_ms));
     if (result == WAIT_TIMEOUT) return {ReadOutcome::kTimeout, 0};
     if (result == WAIT_OBJECT_0) return {ReadOutcome::kWoken, 0};
+    // A wait the system refuses is a failure of the console's input, as on Linux.
+    if (result == WAIT_FAILED) return {ReadOutcome::kFailed, 0, static_cast<int>(last_error())};
     if (result != WAIT_OBJECT_0 + 1) return {ReadOutcome::kEnd, 0};
   }
 }
@@ -426,9 +444,25 @@ Received read_stream(HANDLE h, std::span<unsigned char> into, int timeout_ms) {
   }
 }
 
-constexpr std::string_view kFailureLead = "kestrum: cannot write to standard output: ";
-constexpr std::string_view kInputFailureLead = "kestrum: cannot read standard input: ";
+constexpr std::string_view kWriteFailureLead = "kestrum: cannot write to ";
+constexpr std::string_view kReadFailureLead = "kestrum: cannot read ";
+constexpr std::string_view kReasonLead = ": ";
 constexpr std::size_t kFailureLineCapacity = 128;
+
+// What a failure line calls the stream: the console is the terminal, as on Linux.
+std::string_view name_of(Stream stream) {
+  switch (stream) {
+    case Stream::kTerminal:
+      return "the terminal";
+    case Stream::kStandardInput:
+      return "standard input";
+    case Stream::kStandardOutput:
+      return "standard output";
+    case Stream::kStandardError:
+      return "standard error";
+  }
+  return {};
+}
 
 // The system's errors of a failed write, named as on Linux, so that a script sees one line.
 std::string_view description_of(int error) {
@@ -449,12 +483,14 @@ std::string_view description_of(int error) {
       return "Is a directory";
     case ERROR_FILE_TOO_LARGE:
       return "File too large";
+    case ERROR_INVALID_PARAMETER:
+      return "Invalid argument";
     default:
       return "Input/output error";
   }
 }
 
-void name_failure(std::string_view lead, int error);
+void name_failure(std::string_view lead, Stream stream, int error);
 
 }  // namespace
 
@@ -468,22 +504,25 @@ Received read_some(Stream stream, std::span<unsigned char> into, int timeout_ms)
   return read_stream(handle_of(stream), into, timeout_ms);
 }
 
-void name_output_failure(int error) {
-  name_failure(kFailureLead, error);
+void name_write_failure(Stream stream, int error) {
+  name_failure(kWriteFailureLead, stream, error);
 }
 
-void name_input_failure(int error) {
-  name_failure(kInputFailureLead, error);
+void name_read_failure(Stream stream, int error) {
+  name_failure(kReadFailureLead, stream, error);
 }
 
 namespace {
 
-// One line on standard error, in one write: the lead, the error's name, a line feed.
-void name_failure(std::string_view lead, int error) {
+// One line on standard error, in one write: the lead, the stream's name, the error's name, a
+// line feed.
+void name_failure(std::string_view lead, Stream stream, int error) {
+  if (error == 0) return;
   const std::string_view reason = description_of(error);
   char line[kFailureLineCapacity];
   std::size_t length = 0;
-  for (const std::string_view piece : {lead, reason, std::string_view("\n")}) {
+  for (const std::string_view piece :
+       {lead, name_of(stream), kReasonLead, reason, std::string_view("\n")}) {
     for (const char c : piece) {
       if (length < sizeof line) line[length++] = c;
     }

@@ -41,7 +41,8 @@ class Terminal {
   /// After a continue: the terminal taken back for the run, as it was before the stop.
   virtual void resume() {}
   /// The input ended before the dialogue was complete, and the last row has been ended. A
-  /// terminal that hung up needs no word; a stream of answers that ran out does.
+  /// terminal that hung up needs no word; a stream of answers that ran out does, and so does a
+  /// read that failed.
   virtual void report_early_end() {}
 
  protected:

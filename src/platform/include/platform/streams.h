@@ -19,7 +19,9 @@ enum class WriteOutcome : std::uint8_t {
 
 struct [[nodiscard]] WriteResult {
   WriteOutcome outcome;
-  int error;  // the system's code of a failed write, for name_output_failure
+  // The system's code of a failed write, for name_write_failure; 0 where there is nothing to
+  // name: the terminal has gone (its hang-up), which ends the run as the end of its keys does.
+  int error;
   int calls;  // write calls made
 };
 
@@ -33,27 +35,29 @@ enum class ReadOutcome : std::uint8_t {
   kTimeout,  // nothing within the time given
   kWoken,    // a caught signal ended the wait
   kEnd,      // the input has ended: a hang-up, or the end of a file or pipe
-  kFailed,   // standard input cannot be read: a folder, a descriptor not open for reading
+  kFailed,   // the stream cannot be read: a folder, a descriptor not open for reading
 };
 
 struct Received {
   ReadOutcome outcome;
   std::size_t count;
-  int error = 0;  // the system's code of a failed read, for name_input_failure
+  int error = 0;  // the system's code of a failed read, for name_read_failure
 };
 
 /// The bytes that have arrived, at most `into.size()`, waiting up to timeout_ms for the first
 /// (timeout_ms < 0: without limit). A caught signal, even one that came just before, ends the wait.
-/// The terminal never fails: an error there is its hang-up, the end. A standard stream that was
+/// An error that is the terminal's hang-up is its end; any other error, there or on a standard
+/// stream, is a failure, and so is a wait that the system refuses. A standard stream that was
 /// closed when the program started fails as the closed descriptor it was, for reads and writes
 /// alike, though it is kept open on /dev/null meanwhile.
 Received read_some(Stream stream, std::span<unsigned char> into, int timeout_ms);
 
-/// One line on standard error, in one write, that names a failed write to standard output:
-/// "kestrum: cannot write to standard output: No space left on device".
-void name_output_failure(int error);
-/// The same for a failed read of standard input: "kestrum: cannot read standard input: Is a
-/// directory".
-void name_input_failure(int error);
+/// One line on standard error, in one write, that names a failed write to `stream`: "kestrum:
+/// cannot write to standard output: No space left on device", "kestrum: cannot write to the
+/// terminal: Bad file descriptor". Nothing where `error` is 0.
+void name_write_failure(Stream stream, int error);
+/// The same for a failed read: "kestrum: cannot read standard input: Is a directory", "kestrum:
+/// cannot read the terminal: Invalid argument".
+void name_read_failure(Stream stream, int error);
 
 }  // namespace kestrum::platform
