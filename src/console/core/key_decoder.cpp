@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "console/core/codes.h"
-#include "console/core/cp437.h"
 
 namespace kestrum::console {
 namespace {
@@ -26,9 +25,6 @@ constexpr bool is_sequence_middle(unsigned char byte) {
 }
 constexpr bool is_sequence_final(unsigned char byte) {
   return byte >= 0x40 && byte <= 0x7E;
-}
-constexpr bool is_continuation(unsigned char byte) {
-  return byte >= 0x80 && byte <= 0xBF;
 }
 
 }  // namespace
@@ -151,20 +147,15 @@ void KeyDecoder::byte(unsigned char input) {
       if (!is_sequence_final(input)) ground(input);
       return;
     case State::kUtf8:
-      if (!is_continuation(input)) {
+      if (!Utf8Character::is_continuation(input)) {
         // A malformed character is dropped; the byte that cut it short starts afresh.
         state_ = State::kGround;
         ground(input);
         return;
       }
-      code_point_ = (code_point_ << 6) | static_cast<char32_t>(input & 0x3F);
-      if (--continuations_left_ > 0) return;
+      if (!character_.add(input)) return;
       state_ = State::kGround;
-      if (code_point_ >= smallest_) {
-        if (const std::optional<unsigned char> code = cp437::code_for(code_point_)) {
-          queue_.push(key_of(*code));
-        }
-      }
+      if (const std::optional<unsigned char> code = character_.code()) queue_.push(key_of(*code));
       return;
   }
 }
@@ -183,28 +174,9 @@ void KeyDecoder::ground(unsigned char input) {
     after_enter_ = input == kCarriageReturn;
   } else if (input < 0x80) {
     queue_.push(key_of(input));
-  } else {
-    start_utf8(input);
-  }
-}
-
-void KeyDecoder::start_utf8(unsigned char byte) {
-  if (byte >= 0xC2 && byte <= 0xDF) {
-    code_point_ = static_cast<char32_t>(byte & 0x1F);
-    continuations_left_ = 1;
-    smallest_ = 0x80;
-  } else if (byte >= 0xE0 && byte <= 0xEF) {
-    code_point_ = static_cast<char32_t>(byte & 0x0F);
-    continuations_left_ = 2;
-    smallest_ = 0x800;
-  } else if (byte >= 0xF0 && byte <= 0xF4) {
-    code_point_ = static_cast<char32_t>(byte & 0x07);
-    continuations_left_ = 3;
-    smallest_ = 0x10000;
-  } else {
-    return;  // a stray continuation byte or one that never starts a character
-  }
-  state_ = State::kUtf8;
+  } else if (character_.start(input)) {
+    state_ = State::kUtf8;
+  }  // else a stray continuation byte, or one that never starts a character
 }
 
 }  // namespace kestrum::console

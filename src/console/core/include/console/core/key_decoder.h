@@ -15,6 +15,7 @@
 #include "console/core/fixed_queue.h"
 #include "console/core/key.h"
 #include "console/core/read_result.h"
+#include "console/core/utf8_character.h"
 
 namespace kestrum::console {
 
@@ -57,15 +58,12 @@ class KeyDecoder {
   void byte(unsigned char input);
   void escaped(unsigned char input);
   void ground(unsigned char input);
-  void start_utf8(unsigned char input);
 
   unsigned char erase_key_ = kDefaultEraseKey;
   State state_ = State::kGround;
   std::int64_t last_arrival_ms_ = 0;  // of the last byte, in a sequence or not
   bool after_enter_ = false;          // the last byte was a carriage return, taken as Enter
-  char32_t code_point_ = 0;
-  char32_t smallest_ = 0;  // the least code point the sequence may encode (no overlong forms)
-  std::uint8_t continuations_left_ = 0;
+  Utf8Character character_;           // the multi-byte character in progress
 
   // The most keys one read completes is well below this.
   FixedQueue<Key, 4> queue_;

@@ -11,6 +11,7 @@
 
 #include "console/core/fixed_queue.h"
 #include "console/core/read_result.h"
+#include "console/core/utf8_character.h"
 
 namespace kestrum::console {
 
@@ -31,11 +32,7 @@ class StreamFilter {
 
   bool after_carriage_return_ = false;  // a line feed next belongs to the same line end
   bool mid_line_ = false;               // bytes have come since the last line end
-  // The UTF-8 character in progress: continuation bytes still to come, the code point so far
-  // and the least one the lead byte allows (no overlong forms).
-  std::uint8_t continuations_left_ = 0;
-  char32_t code_point_ = 0;
-  char32_t smallest_ = 0;
+  Utf8Character character_;             // the multi-byte character in progress
 
   // The most results one read becomes: a cut-short character, the line end of an unfinished
   // last line, and the end.
