@@ -227,6 +227,12 @@ class Screen {
     if (this.lines[start].told === 0) this.tell(start, this.row + 1);
   }
 
+  /// Tells what is left untold of the line the cursor is on or has just left: at the end of a
+  /// run, a line that filled its last row exactly (its CR LF taken for a wrap) is told too.
+  tellRest() {
+    this.tell(this.lineStart(this.row), this.row + 1);
+  }
+
   tell(start, end) {
     const text = this.lineText(start, end);
     const first = this.lines[start];
@@ -301,7 +307,9 @@ class Screen {
   render() {
     for (const i of this.dirty) this.rowElements[i].textContent = rowText(this.lines[i]);
     this.dirty.clear();
-    const place = `translate(${this.column * this.cell.width}px, ${this.row * this.cell.height}px)`;
+    // In the screen's own units (a column is 1ch, a row 1.25em): the cell measured in pixels is
+    // zoomed when the page is.
+    const place = `translate(${this.column}ch, ${this.row * 1.25}em)`;
     this.cursorElement.style.transform = place;
     this.keysElement.style.transform = place;
   }
@@ -384,6 +392,7 @@ class PageSide {
   end(status) {
     this.ended = true;
     this.keys.length = 0;
+    this.screen.tellRest();
     queueMicrotask(() => this.onEnd(status, this.standardOutput));
   }
 
@@ -496,6 +505,8 @@ function focusKeys() {
 async function run() {
   again.hidden = true;
   keyRow.hidden = false;
+  // The window may have changed while the key row was hidden: the rows are counted again.
+  fit();
   status.textContent = '';
   log.replaceChildren();
   screen.reset(screen.rows, screen.columns);
@@ -523,10 +534,12 @@ function fit() {
   probe.remove();
   screen.cell = { width: box.width / kColumns, height: box.height };
   if (!(box.width > 0 && box.height > 0)) return;
-  const padding = 2 * parseFloat(getComputedStyle(document.querySelector('main')).paddingLeft);
+  // Measured as laid out, as the cell is: zoomed by CSS, the styles' lengths are not.
+  const screenPlace = screenBox.getBoundingClientRect();
+  const main = document.querySelector('main').getBoundingClientRect();
+  const padding = 2 * (screenPlace.left - main.left);
   const width = document.documentElement.clientWidth - padding;
-  const keysHeight = keyRow.hidden ? 0 : keyRow.getBoundingClientRect().height +
-    parseFloat(getComputedStyle(keyRow).marginTop);
+  const keysHeight = keyRow.hidden ? 0 : keyRow.getBoundingClientRect().bottom - screenPlace.bottom;
   // The visual viewport at the page's own scale: a pinch zoom changes no row.
   const viewport = window.visualViewport;
   const height = (viewport ? viewport.height * viewport.scale : window.innerHeight) - padding -
@@ -534,7 +547,7 @@ function fit() {
   const within = (value, least, most) => Math.max(least, Math.min(most, Math.floor(value)));
   const columns = within(width / screen.cell.width, kLeastColumns, kColumns);
   const rows = within(height / screen.cell.height, kLeastRows, kRows);
-  screenBox.style.width = `${columns * screen.cell.width}px`;
+  screenBox.style.width = `${columns}ch`;
   if (rows !== screen.rows || columns !== screen.columns) {
     screen.resize(rows, columns);
     page?.resized();
@@ -606,5 +619,4 @@ document.fonts?.ready.then(fit);
 
 // For the tests and the benchmarks: the screen, and each key's bytes as the page sends them.
 globalThis.kestrum = { screen, listen: (listener) => listeners.push(listener) };
-fit();
 run();

@@ -556,32 +556,37 @@ TEST(Descriptors, ClosedStandardDescriptorsAndNoNullDevice) {
   }
 }
 
-// No descriptor left to open (at most 3 open files): standard input, which is the controlling
-// terminal, is the console's, so that raw mode, the break key's signal and the job control keys
-// work as ever, the waits end for a signal without a wake pipe, and the settings come back.
+// No descriptor left to open (at most 3 open files, or fewer than the 3 that are open):
+// standard input, which is the controlling terminal, is the console's, so that raw mode, the
+// break key's signal and the job control keys work as ever, the waits end for a signal without a
+// wake pipe, and the settings come back.
 TEST(Descriptors, NoneLeftToOpenStandardInputIsTheTerminal) {
   if (kSanitized) GTEST_SKIP() << "the sanitizer build's program opens its shared libraries";
-  PtySession session(kProgram, {}, {.as_job = true, .open_files_limit = 3});
-  wait_for_run_mode(session);
-  ASSERT_TRUE(answer(session, 0, "3"));
-  ASSERT_TRUE(session.wait_for_text(on_screen(kPrompts[1]))) << session.screen_text();
-  // Shown once, the line ending where it should.
-  EXPECT_EQ(session.row(kFirstPromptRow), kPrompt0 + "3") << session.screen_text();
-  EXPECT_EQ(session.row(kFirstPromptRow + 1), on_screen(kPrompts[1])) << session.screen_text();
-  session.type("12");
-  ASSERT_TRUE(session.wait_for_text(std::string(kPrompts[1]) + "12"));
-  session.send_signal(SIGTSTP);
-  ASSERT_TRUE(session.wait_for_stop()) << "the run did not stop";
-  expect_settings_restored(session);
-  session.send_signal(SIGCONT);
-  ASSERT_TRUE(session.wait_until([&] { return session.settings_changed(); }));
-  session.type("\x03");
-  const ExitResult result = session.wait_for_exit(std::chrono::seconds(2));
-  ASSERT_TRUE(result.ended) << "Ctrl-C did not end the run:\n" << session.screen_text();
-  EXPECT_EQ(result.status, 255);
-  EXPECT_TRUE(session.screen_contains(std::string(kPrompts[1]) + "12^C")) << session.screen_text();
-  expect_settings_restored(session);
-  EXPECT_EQ(session.standard_error(), "");
+  for (const int limit : {3, 2, 1}) {
+    SCOPED_TRACE("at most " + std::to_string(limit) + " open files");
+    PtySession session(kProgram, {}, {.as_job = true, .open_files_limit = limit});
+    wait_for_run_mode(session);
+    ASSERT_TRUE(answer(session, 0, "3")) << session.screen_text();
+    ASSERT_TRUE(session.wait_for_text(on_screen(kPrompts[1]))) << session.screen_text();
+    // Shown once, the line ending where it should.
+    EXPECT_EQ(session.row(kFirstPromptRow), kPrompt0 + "3") << session.screen_text();
+    EXPECT_EQ(session.row(kFirstPromptRow + 1), on_screen(kPrompts[1])) << session.screen_text();
+    session.type("12");
+    ASSERT_TRUE(session.wait_for_text(std::string(kPrompts[1]) + "12"));
+    session.send_signal(SIGTSTP);
+    ASSERT_TRUE(session.wait_for_stop()) << "the run did not stop";
+    expect_settings_restored(session);
+    session.send_signal(SIGCONT);
+    ASSERT_TRUE(session.wait_until([&] { return session.settings_changed(); }));
+    session.type("\x03");
+    const ExitResult result = session.wait_for_exit(std::chrono::seconds(2));
+    ASSERT_TRUE(result.ended) << "Ctrl-C did not end the run:\n" << session.screen_text();
+    EXPECT_EQ(result.status, 255);
+    EXPECT_TRUE(session.screen_contains(std::string(kPrompts[1]) + "12^C"))
+        << session.screen_text();
+    expect_settings_restored(session);
+    EXPECT_EQ(session.standard_error(), "");
+  }
 }
 
 }  // namespace

@@ -139,6 +139,11 @@ termios shell_settings_of(const termios& normal) {
   close(go[0]);
   JobEvent event{JobEventKind::kStarted, program, 0};
   write_all_blocking(events, &event, sizeof event);
+  // The system keeps only a child's latest change of state: a continue that a stop follows
+  // before it is waited for is never reported. A continue sent to a job whose stop was reported
+  // does continue it, so a stop reported next comes after a continue, which is reported first.
+  bool stop_reported = false;
+  bool continue_sent = false;
   for (;;) {
     pollfd waits[2] = {{child_events, POLLIN, 0}, {commands, POLLIN, 0}};
     if (poll(waits, 2, -1) < 0) {
@@ -153,6 +158,7 @@ termios shell_settings_of(const termios& normal) {
           tcsetpgrp(tty, program);
         }
         kill(-program, SIGCONT);
+        continue_sent = stop_reported;
       } else {
         waits[1].fd = -1;
         commands = -1;
@@ -167,6 +173,12 @@ termios shell_settings_of(const termios& normal) {
       const pid_t got = wait4(program, &status, WNOHANG | WUNTRACED | WCONTINUED, &usage);
       if (got <= 0) break;
       if (WIFSTOPPED(status)) {
+        if (continue_sent) {
+          const JobEvent unreported{JobEventKind::kContinued, 0, 0};
+          write_all_blocking(events, &unreported, sizeof unreported);
+        }
+        stop_reported = true;
+        continue_sent = false;
         event = {JobEventKind::kStopped, WSTOPSIG(status), 0};
         // A shell takes the terminal back from a job that stops in the foreground.
         if (options.job_shell && tcgetpgrp(tty) != getpgrp()) {
@@ -174,6 +186,7 @@ termios shell_settings_of(const termios& normal) {
           tcsetattr(tty, TCSANOW, &shell);
         }
       } else if (WIFCONTINUED(status)) {
+        stop_reported = continue_sent = false;
         event = {JobEventKind::kContinued, 0, 0};
       } else {
         event = {JobEventKind::kEnded, status, cpu_microseconds(usage)};

@@ -634,6 +634,36 @@ describe('phone', () => {
   });
 });
 
+describe('phone, at the end', () => {
+  // The key row is hidden at the end: the rows that fit are counted again once it is back.
+  test('Run again fits the rows to the height left by the key row', async () => {
+    const session = await open({ viewport: kPhone });
+    await answer(session, 0, '3');
+    await answer(session, 1, 'abc');
+    await ending(session);
+    await session.page.setViewport({ ...kPhone, height: 400 });
+    await session.page.click('#again');
+    await waitForPrompt(session, 0);
+    const fit = await session.page.evaluate(() => [document.documentElement.scrollHeight,
+      document.getElementById('key-row').getBoundingClientRect().bottom + window.scrollY]);
+    assert.ok(fit.every((bottom) => bottom <= 400), `page ${fit[0]}, key row ${fit[1]}`);
+    await close(session);
+  });
+
+  // At 320 px the error line fills its row exactly: the CR LF after it ends the line, though a
+  // full row's CR LF is otherwise the console's wrap.
+  test('the error line that fills its row is told once the run ends', async () => {
+    const session = await open({ viewport: kPhone });
+    await answer(session, 0, '3');
+    await answer(session, 1, 'abc');
+    const line = (await ending(session)).split('\n')[1];
+    assert.match(line, kErrorLine);
+    assert.equal(line.length, (await screen(session)).columns, 'a full row');
+    assert.deepEqual((await told(session)).slice(-2), ['abc', line]);
+    await close(session);
+  });
+});
+
 describe('keyboard and screen readers', () => {
   async function wholeRun(session) {
     for (const [i, a] of ['3', '0', '4', '90'].entries()) await answer(session, i, a);
@@ -718,6 +748,38 @@ describe('layout and focus', () => {
         return box.top >= 0 && box.bottom <= window.innerHeight;
       }));
       assert.deepEqual(inView, [true, true]);
+      await close(session);
+    });
+  }
+
+  // Zoomed by the page's own CSS, as some readers' tools do: the screen is sized in its own
+  // units, not in the zoomed pixels that it measures its cells in.
+  for (const [width, zoom] of [[1280, '2'], [1000, '3']]) {
+    test(`zoomed by CSS to ${zoom * 100}% at ${width} px: it fits, the cursor after the text`, async () => {
+      const session = await open({ viewport: { width, height: 500 } });
+      const { page } = session;
+      await page.evaluate((z) => {
+        document.documentElement.style.zoom = z;
+        window.dispatchEvent(new Event('resize'));
+      }, zoom);
+      await type(session, '5');
+      const fit = await page.evaluate(() => {
+        const box = (id) => document.getElementById(id).getBoundingClientRect();
+        const row = document.querySelectorAll('#rows .row')[kestrum.screen.row];
+        const range = document.createRange();
+        range.selectNodeContents(row);
+        return { scrollWidth: document.documentElement.scrollWidth,
+          clientWidth: document.documentElement.clientWidth, screen: box('screen').right,
+          text: range.getBoundingClientRect().right, cursor: box('cursor').left };
+      });
+      assert.ok(fit.scrollWidth <= fit.clientWidth, `scroll width ${fit.scrollWidth}`);
+      assert.ok(fit.screen <= fit.clientWidth, `screen's right edge ${fit.screen}`);
+      assert.ok(Math.abs(fit.cursor - fit.text) < 1,
+        `cursor at ${fit.cursor}, text ends ${fit.text}`);
+      for (const [i, a] of ['', '0', '4', '90'].entries()) await answer(session, i, a);
+      await ending(session);
+      assert.ok(await page.evaluate(() => document.getElementById('again').getBoundingClientRect()
+        .bottom <= window.innerHeight), 'Run again in view');
       await close(session);
     });
   }

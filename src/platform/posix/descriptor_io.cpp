@@ -27,20 +27,30 @@ Wait wait_for(int fd, short events, int timeout_ms) {
   const bool sliced = wake < 0 || stops_unseen();
   int left_ms = timeout_ms;
   int ready = 0;
-  // A stop held for the waits ends one too, and is taken there.
-  pollfd waits[3] = {{fd, events, 0}, {wake, POLLIN, 0}, {stop_fd(), POLLIN, 0}};
+  // A stop held for the waits ends one too, and is taken there. Only the descriptors that are
+  // open are looked at: poll refuses more entries than the limit on open files, which may be
+  // below the three that are always open.
+  pollfd waits[3] = {{fd, events, 0}, {}, {}};
+  nfds_t count = 1;
+  const auto look_at = [&](int other) -> pollfd* {
+    if (other < 0) return nullptr;
+    waits[count] = {other, POLLIN, 0};
+    return &waits[count++];
+  };
+  const pollfd* const woken = look_at(wake);
+  const pollfd* const stopped = look_at(stop_fd());
   for (;;) {
     if (sliced && (take_missed_wake() || take_unseen_stop())) return Wait::kWoken;
     const bool last = !sliced || (left_ms >= 0 && left_ms <= kLookAgainMs);
     const int slice_ms = last ? left_ms : kLookAgainMs;
     if (!last && left_ms > 0) left_ms -= kLookAgainMs;
-    ready = ::poll(waits, 3, slice_ms);
+    ready = ::poll(waits, count, slice_ms);
     if (ready != 0 || last) break;
   }
   if (ready < 0) return errno == EINTR ? Wait::kWoken : Wait::kFailed;
   if (ready == 0) return Wait::kTimeout;
-  if (waits[2].revents != 0 && take_stop()) return Wait::kWoken;
-  if (waits[1].revents != 0) {
+  if (stopped != nullptr && stopped->revents != 0 && take_stop()) return Wait::kWoken;
+  if (woken != nullptr && woken->revents != 0) {
     drain_wake();
     return Wait::kWoken;
   }
