@@ -24,7 +24,10 @@
 //   n's parity, f = t - n exactly with its sign, the complement 1/2 - |f| for |f| > 1/4, the
 //   kernel chosen, its argument in [0, 1/4] and the result's sign; the sine is exactly 0 where
 //   f = 0, and where the cosine kernel gets g = 0 its result is exactly 1 (checked there).
-// Not proved here: the division that forms t, correctly rounded and tested with div.
+// Not proved here: the division that forms t, correctly rounded and tested with div; and this
+// file's own cases (x = 0, t underflowing, the sine's exact 0, the kernel's call), which the
+// proof's check_table.cpp tests: sin and cos against MPFR from t = x / kPi on the table's
+// arguments, multiples of a half-turn and pseudo-random reals of every exponent, both signs.
 // The tests compare both functions with MPFR on a million random arguments, on arguments whose
 // results lie near a midpoint, and on the hardest cases found.
 // Using kPi in the reduction makes t an exact integer, and so the sine exactly zero, wherever x

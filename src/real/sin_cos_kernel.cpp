@@ -30,17 +30,19 @@
 // - proved with Z3 for every input (integer_proofs.cpp, on the same templates): both high
 //   products, the squares, the jammed product, decided() (a value it passes lies more than
 //   2^-57 of itself from every midpoint, and 2^-57 exceeds the fast bound of 2^-58 relative to
-//   the exact value), the jam and the rounding of a Wide to the nearest real, ties to even;
+//   the exact value; it refuses exactly its band, no wider), the jam and the rounding of a Wide
+//   to the nearest real, ties to even;
 // - exhaustive: search.cpp bounds, for every argument g the reduction can hand the kernels, the
 //   exact result's distance from the nearest midpoint: none lies within 2^-83 of a unit, what
 //   the accurate stage's 2^-123 amounts to, so it decides every one;
 // - tested: the stages against MPFR (tests/real/sin_cos_kernel_test.cpp), every case near a
-//   midpoint against MPFR and the kernels (check_table.cpp), and the mutants of mutants.txt
-//   against the proof (`make prove-sin-cos-mutants`).
+//   midpoint against MPFR and the kernels (check_table.cpp), there and on pseudo-random g with
+//   both signs (the signs handed to round_wide and the sine's exact 0 are tested, not proved),
+//   and the mutants of mutants.txt against the proof (`make prove-sin-cos-mutants`).
 // Taken at the language's word: the single C++ operations the proofs leave as they are (the
 // 64 by 64 bit products, which Z3 leaves uninterpreted, and the exact products of the fast
-// stage's results). The exponents of the Wides that the stages form are checked by the tests
-// and the table, not proved.
+// stage's results). The exponents of the Wides that the stages form, and IntegerSteps' one-line
+// bodies that call the proved templates, are checked by the tests and the table, not proved.
 #include "sin_cos_kernel.h"
 
 #include <cstdint>

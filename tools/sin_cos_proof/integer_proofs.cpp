@@ -9,7 +9,9 @@
 // - the accurate sine's jammed product: floor(m s / 2^64), bit 0 set where m s mod 2^64 != 0;
 // - decided(): for every significand with its leading bit at 123 to 126, by cases on that bit,
 //   a value it passes lies farther than 2^-kFastBandBits of itself from every midpoint between
-//   two neighbouring reals (those of its binade and the nearest of the binades beside it);
+//   two neighbouring reals (those of its binade and the nearest of the binades beside it), and
+//   it refuses exactly the values in [m - b, m + b) around the midpoint m of their unit, with
+//   b = 2^(p + 1 - kFastBandBits) for the leading bit p: its band, no narrower and no wider;
 // - the rounding of a Wide (the jam into the high half, the normalisation, the binary64 jam and
 //   the rounding of the bits to 40): the binary64 encoding of the real nearest to the
 //   significand, ties to even, by cases on the sign, the exponent of every stage's result and
@@ -203,12 +205,22 @@ void prove_decided() {
     ok &= holds(leading_bit_at(sig, p) && k < (std::uint64_t{1} << 41) && passed,
                 !near(inside) && !near(below) && !near(above),
                 "decided() with the leading bit at " + std::to_string(p));
+    // And no more than that: it refuses exactly the values in [m - b, m + b) around the midpoint
+    // m of their unit, b = 2^(p + 1 - kFastBandBits), within 2^-kFastBandBits to twice that of
+    // themselves. Every other midpoint lies 2^(p-40) away or more, far beyond b.
+    const Bits unit_floor = (v >> static_cast<int>(p - 39)) << static_cast<int>(p - 39);
+    const Bits midpoint = unit_floor + (Bits::constant(1, 256) << static_cast<int>(p - 40));
+    const Bits band = Bits::constant(1, 256) << static_cast<int>(p + 1 - detail::kFastBandBits);
+    const Bool refused = v + band >= midpoint && v < midpoint + band;
+    ok &= holds(leading_bit_at(sig, p), Bool(detail::decided_on<I>(sig).expr()) == !refused,
+                "decided() refuses exactly its band, leading bit at " + std::to_string(p));
   }
   if (ok) {
     std::printf(
         "decided(): every value it passes lies more than 2^-%d of itself from every "
-        "midpoint\n",
-        detail::kFastBandBits);
+        "midpoint; it refuses exactly the values in [m - 2^(p-%d), m + 2^(p-%d)) around each "
+        "midpoint m, p the leading bit\n",
+        detail::kFastBandBits, detail::kFastBandBits - 1, detail::kFastBandBits - 1);
   }
 }
 

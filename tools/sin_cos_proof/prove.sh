@@ -32,7 +32,7 @@ echo "== the kernels' error bounds, proved with Gappa"
 mkdir -p "$build/gappa"
 "$bin/sin_cos_bounds" "$build/gappa"
 
-echo "== every case of $table against the kernels and MPFR"
+echo "== every case of $table against the kernels and MPFR, and the code around the kernels"
 "$bin/sin_cos_check_table" "$table"
 
 echo "sine and cosine: every case decided, every bound proved"
