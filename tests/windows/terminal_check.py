@@ -130,7 +130,9 @@ def main():
         s.tmux("send-keys", "C-c")
         prompt_row(s, 0, "12" + table["breakMessage"])
         assert_status(s, 255)
-        assert s.cursor() == (first + 1, 0), s.cursor()
+        # Wine's console host may place the terminal's cursor a moment after the program ends.
+        s.wait_for(f"the cursor is at {s.cursor()}, not at the start of the next row",
+                   lambda: s.cursor() == (first + 1, 0))
 
     def bad_answer(s):
         prompt_row(s, 0)
