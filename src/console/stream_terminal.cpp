@@ -1,6 +1,7 @@
 #include "stream_terminal.h"
 
 #include "console/core/key_decoder.h"
+#include "runtime/standard_streams.h"
 
 namespace kestrum::console {
 namespace {
@@ -34,7 +35,7 @@ void StreamTerminal::discard_input() {
 void StreamTerminal::report_early_end() {
   // A read that failed is named as the failure it is, never as an end of the answers.
   if (input_.failure() != 0) {
-    platform::name_read_failure(platform::Stream::kStandardInput, input_.failure());
+    runtime::name_read_failure(platform::Stream::kStandardInput, input_.failure());
     return;
   }
   [[maybe_unused]] const platform::WriteResult ignored =

@@ -4,6 +4,7 @@
 
 #include "console/core/codes.h"
 #include "console/core/key_decoder.h"
+#include "runtime/standard_streams.h"
 
 namespace kestrum::console {
 namespace {
@@ -48,7 +49,7 @@ platform::WriteResult TtyTerminal::write(std::string_view bytes) {
   // A terminal that cannot be written for good is named as standard output is, once: the
   // console sends it nothing more.
   if (result.outcome == platform::WriteOutcome::kFailed)
-    platform::name_write_failure(platform::Stream::kTerminal, result.error);
+    runtime::name_write_failure(platform::Stream::kTerminal, result.error);
   return result;
 }
 
@@ -109,7 +110,7 @@ ReadResult TtyTerminal::read(int timeout_ms) {
 
 void TtyTerminal::report_early_end() {
   // A hang-up needs no word; a read that failed otherwise is named.
-  platform::name_read_failure(platform::Stream::kTerminal, input_.failure());
+  runtime::name_read_failure(platform::Stream::kTerminal, input_.failure());
 }
 
 void TtyTerminal::discard_input() {

@@ -8,6 +8,7 @@
 #include "platform/streams.h"
 #include "platform/terminal_device.h"
 #include "runtime/frame.h"
+#include "runtime/standard_streams.h"
 
 namespace kestrum::runtime {
 namespace {
@@ -42,7 +43,7 @@ platform::WriteOutcome write_error_line(std::uint16_t code, Location where) {
   const platform::WriteResult shown = platform::write_fully(
       platform::Stream::kTerminal, format_error_line(code, where, kLineEnd).view());
   if (shown.outcome == platform::WriteOutcome::kFailed)
-    platform::name_write_failure(platform::Stream::kTerminal, shown.error);
+    name_write_failure(platform::Stream::kTerminal, shown.error);
   return shown.outcome == platform::WriteOutcome::kAbandoned ? shown.outcome : written;
 }
 

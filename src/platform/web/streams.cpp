@@ -50,12 +50,10 @@ Received read_some(Stream stream, std::span<unsigned char> into, int timeout_ms)
   }
 }
 
-// The page takes every write whole (write_fully() never fails here), so there is no failure to
-// name.
-void name_write_failure(Stream, int) {}
-
-// The page's reads never fail (its standard input has ended before it began): there is no
-// failure to name.
-void name_read_failure(Stream, int) {}
+// The page takes every write whole and its reads never fail (its standard input has ended
+// before it began), so no error comes here to be named.
+std::string_view describe_error(int) {
+  return "Input/output error";
+}
 
 }  // namespace kestrum::platform

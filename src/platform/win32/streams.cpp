@@ -444,28 +444,20 @@ Received read_stream(HANDLE h, std::span<unsigned char> into, int timeout_ms) {
   }
 }
 
-constexpr std::string_view kWriteFailureLead = "kestrum: cannot write to ";
-constexpr std::string_view kReadFailureLead = "kestrum: cannot read ";
-constexpr std::string_view kReasonLead = ": ";
-constexpr std::size_t kFailureLineCapacity = 128;
+}  // namespace
 
-// What a failure line calls the stream: the console is the terminal, as on Linux.
-std::string_view name_of(Stream stream) {
-  switch (stream) {
-    case Stream::kTerminal:
-      return "the terminal";
-    case Stream::kStandardInput:
-      return "standard input";
-    case Stream::kStandardOutput:
-      return "standard output";
-    case Stream::kStandardError:
-      return "standard error";
-  }
-  return {};
+WriteResult write_fully(Stream stream, std::string_view bytes) {
+  if (stream == Stream::kTerminal) return write_console(bytes);
+  return write_handle(handle_of(stream), bytes);
 }
 
-// The system's errors of a failed write, named as on Linux, so that a script sees one line.
-std::string_view description_of(int error) {
+Received read_some(Stream stream, std::span<unsigned char> into, int timeout_ms) {
+  if (stream == Stream::kTerminal) return read_console(into, timeout_ms);
+  return read_stream(handle_of(stream), into, timeout_ms);
+}
+
+// The system's errors, named as on Linux, so that a script sees the same line.
+std::string_view describe_error(int error) {
   switch (static_cast<DWORD>(error)) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
@@ -489,49 +481,6 @@ std::string_view description_of(int error) {
       return "Input/output error";
   }
 }
-
-void name_failure(std::string_view lead, Stream stream, int error);
-
-}  // namespace
-
-WriteResult write_fully(Stream stream, std::string_view bytes) {
-  if (stream == Stream::kTerminal) return write_console(bytes);
-  return write_handle(handle_of(stream), bytes);
-}
-
-Received read_some(Stream stream, std::span<unsigned char> into, int timeout_ms) {
-  if (stream == Stream::kTerminal) return read_console(into, timeout_ms);
-  return read_stream(handle_of(stream), into, timeout_ms);
-}
-
-void name_write_failure(Stream stream, int error) {
-  name_failure(kWriteFailureLead, stream, error);
-}
-
-void name_read_failure(Stream stream, int error) {
-  name_failure(kReadFailureLead, stream, error);
-}
-
-namespace {
-
-// One line on standard error, in one write: the lead, the stream's name, the error's name, a
-// line feed.
-void name_failure(std::string_view lead, Stream stream, int error) {
-  if (error == 0) return;
-  const std::string_view reason = description_of(error);
-  char line[kFailureLineCapacity];
-  std::size_t length = 0;
-  for (const std::string_view piece :
-       {lead, name_of(stream), kReasonLead, reason, std::string_view("\n")}) {
-    for (const char c : piece) {
-      if (length < sizeof line) line[length++] = c;
-    }
-  }
-  [[maybe_unused]] const WriteResult ignored =
-      write_fully(Stream::kStandardError, std::string_view(line, length));
-}
-
-}  // namespace
 
 namespace detail {
 

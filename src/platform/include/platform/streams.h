@@ -19,7 +19,7 @@ enum class WriteOutcome : std::uint8_t {
 
 struct [[nodiscard]] WriteResult {
   WriteOutcome outcome;
-  // The system's code of a failed write, for name_write_failure; 0 where there is nothing to
+  // The system's code of a failed write, for the line that names it; 0 where there is nothing to
   // name: the terminal has gone (its hang-up), which ends the run as the end of its keys does.
   int error;
   int calls;  // write calls made
@@ -41,7 +41,7 @@ enum class ReadOutcome : std::uint8_t {
 struct Received {
   ReadOutcome outcome;
   std::size_t count;
-  int error = 0;  // the system's code of a failed read, for name_read_failure
+  int error = 0;  // the system's code of a failed read, for the line that names it
 };
 
 /// The bytes that have arrived, at most `into.size()`, waiting up to timeout_ms for the first
@@ -52,12 +52,8 @@ struct Received {
 /// alike, though it is kept open on /dev/null meanwhile.
 Received read_some(Stream stream, std::span<unsigned char> into, int timeout_ms);
 
-/// One line on standard error, in one write, that names a failed write to `stream`: "kestrum:
-/// cannot write to standard output: No space left on device", "kestrum: cannot write to the
-/// terminal: Bad file descriptor". Nothing where `error` is 0.
-void name_write_failure(Stream stream, int error);
-/// The same for a failed read: "kestrum: cannot read standard input: Is a directory", "kestrum:
-/// cannot read the terminal: Invalid argument".
-void name_read_failure(Stream stream, int error);
+/// The system's words for the code of a failed read or write, as Linux gives them ("No space
+/// left on device", "Is a directory"), for the line that names the failure.
+std::string_view describe_error(int error);
 
 }  // namespace kestrum::platform
